@@ -1,0 +1,38 @@
+# Shared by install.sh and test.sh: installs the Debian packages the build
+# needs (only when something is missing) and configures the build folder.
+
+set -euo pipefail
+
+QUILLMOOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${QUILLMOOR_BUILD_DIR:-$QUILLMOOR_ROOT/build}"
+
+QUILLMOOR_PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config git
+    juce-modules-source juce-tools
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+    libfreetype-dev libfontconfig1-dev libasound2-dev
+    libgtest-dev libbenchmark-dev
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local missing=()
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "==> Installing Debian packages: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+configure_build() {
+    cmake -S "$QUILLMOOR_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+# Two cores here; more where the machine has them.
+BUILD_JOBS="${BUILD_JOBS:-$(nproc)}"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Quillmoor in Release and installs Quillmoor.vst3 into ~/.vst3.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+install_packages "${QUILLMOOR_PACKAGES[@]}"
+configure_build
+cmake --build "$BUILD_DIR" --target Quillmoor_VST3 -j "$BUILD_JOBS"
+
+bundle="$BUILD_DIR/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"
+dest="$HOME/.vst3/Quillmoor.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$dest"
+cp -R "$bundle" "$dest"
+echo "==> Installed the plug-in: $dest"

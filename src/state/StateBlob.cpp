@@ -1,0 +1,41 @@
+#include "state/StateBlob.h"
+
+namespace quillmoor
+{
+
+const juce::Identifier presetNameTag { "Preset_Name" };
+
+void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::String& presetName, juce::MemoryBlock& destination)
+{
+    // copyState flushes the latest parameter values into the tree under the
+    // value-tree state's lock, so a value set just before saving is not lost.
+    auto xml = apvts.copyState().createXml();
+
+    if (xml == nullptr)
+        xml = std::make_unique<juce::XmlElement> (apvts.state.getType());
+
+    auto* nameElement = xml->createNewChildElement (presetNameTag.toString());
+    nameElement->setAttribute (presetNameTag, presetName);
+
+    destination.reset();
+    juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& presetName, const void* data, int sizeInBytes)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return false;
+
+    if (auto* nameElement = xml->getChildByName (presetNameTag.toString()))
+    {
+        presetName = nameElement->getStringAttribute (presetNameTag);
+        xml->removeChildElement (nameElement, true);
+    }
+
+    apvts.state = juce::ValueTree::fromXml (*xml);
+    return true;
+}
+
+} // namespace quillmoor

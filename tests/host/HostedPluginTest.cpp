@@ -1,0 +1,130 @@
+#include "support/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+using quillmoor::test::PluginHost;
+
+namespace
+{
+const char* const hostParameterNames[] {
+    "Cutoff", "Resonance", "Filter Type", "Drive", "Distortion Routing", "Rate", "Bits", "LoFi Routing",
+    "Amp", "Dry / Wet", "LFO 1 RATE", "LFO 1 SYNCED RATE", "LFO 1 SYNC", "LFO 1 WAVE", "LFO 2 RATE",
+    "LFO 2 SYNCED RATE", "LFO 2 SYNC", "LFO 2 WAVE", "LFOs Mix", "Cutoff Mod Source", "Cutoff Mod Depth",
+    "Resonance Mod Source", "Resonance Mod Depth", "Rate Mod Source", "Rate Mod Depth", "Bits Mod Source",
+    "Bits Mod Depth", "Dry/Wet Mod Source", "Dry/Wet Mod Depth",
+};
+
+juce::AudioBuffer<float> testSignal (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::Random random (1234);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, random.nextFloat() * 1.2f - 0.6f);
+    return buffer;
+}
+}
+
+TEST (HostedPlugin, FactoryDescribesQuillmoor)
+{
+    auto description = PluginHost::describe();
+    ASSERT_NE (description, nullptr);
+
+    EXPECT_EQ (description->name, "Quillmoor");
+    EXPECT_EQ (description->descriptiveName, "Quillmoor");
+    EXPECT_EQ (description->manufacturerName, "Tessaly_Works");
+    EXPECT_EQ (description->version, "1.4.0");
+    EXPECT_EQ (description->category, "Fx");
+    EXPECT_EQ (description->pluginFormatName, "VST3");
+    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+TEST (HostedPlugin, BusesAndMidi)
+{
+    auto plugin = PluginHost::load();
+    ASSERT_NE (plugin, nullptr);
+
+    ASSERT_EQ (plugin->getBusCount (true), 1);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_TRUE (plugin->hasEditor());
+
+    // A host asking for mono is refused and keeps stereo.
+    auto mono = plugin->getBusesLayout();
+    mono.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    mono.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    EXPECT_FALSE (plugin->setBusesLayout (mono));
+    EXPECT_EQ (plugin->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+}
+
+TEST (HostedPlugin, HostSeesTheParametersInOrderPlusBypass)
+{
+    auto plugin = PluginHost::load();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 30);
+
+    for (int i = 0; i < 29; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), hostParameterNames[i]) << "index " << i;
+        EXPECT_TRUE (parameters[i]->isAutomatable());
+    }
+
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[29]);
+
+    // Defaults as the host shows them.
+    EXPECT_EQ (parameters[0]->getCurrentValueAsText(), "11000");
+    EXPECT_EQ (parameters[0]->getLabel(), "Hz");
+    EXPECT_EQ (parameters[6]->getCurrentValueAsText(), "16");
+    EXPECT_EQ (parameters[9]->getCurrentValueAsText(), "100.0");
+}
+
+TEST (HostedPlugin, BypassPassesAudioThroughUnchanged)
+{
+    auto plugin = PluginHost::load (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+    const auto input = testSignal (4096);
+    auto output = input;
+    PluginHost::process (*plugin, output, 256);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}
+
+TEST (HostedPlugin, StateSurvivesAHostProjectRoundTrip)
+{
+    auto original = PluginHost::load();
+    ASSERT_NE (original, nullptr);
+
+    auto& params = original->getParameters();
+    params[0]->setValueNotifyingHost (0.3f);   // Cutoff
+    params[2]->setValueNotifyingHost (1.0f);   // Filter Type: notch
+    params[19]->setValueNotifyingHost (1.0f);  // Cutoff Mod Source: LFO mix
+    params[20]->setValueNotifyingHost (0.42f); // Cutoff Mod Depth
+
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = PluginHost::load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    // The host-side value of the original is not yet snapped to the
+    // parameter's interval; the text the plug-in reports is.
+    for (int i = 0; i < 29; ++i)
+        EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(), params[i]->getCurrentValueAsText()) << hostParameterNames[i];
+
+    EXPECT_EQ (restored->getParameters()[2]->getCurrentValueAsText(), "3");
+    EXPECT_EQ (restored->getParameters()[20]->getCurrentValueAsText(), "0.420");
+}

@@ -1,0 +1,72 @@
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+using quillmoor::QuillmoorAudioProcessor;
+
+namespace
+{
+juce::String blobText (const juce::MemoryBlock& blob)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+}
+}
+
+TEST (StateBlob, NewInstanceWritesDefaultsAndItsPresetName)
+{
+    QuillmoorAudioProcessor processor;
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    ASSERT_GT (blob.getSize(), 9u);
+    const auto* bytes = static_cast<const uint8_t*> (blob.getData());
+    EXPECT_EQ (bytes[0], 'V');
+    EXPECT_EQ (bytes[1], 'C');
+    EXPECT_EQ (bytes[2], '2');
+    EXPECT_EQ (bytes[3], '!');
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (uint32_t) blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto text = blobText (blob);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quillmoor>")) << text;
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_TRUE (text.endsWith ("<Preset_Name Preset_Name=\"INIT\"/></Quillmoor>")) << text;
+    EXPECT_TRUE (text.contains ("<PARAM id=\"Cutoff\" value=\"11000.0\"/>")) << text;
+}
+
+TEST (StateBlob, RoundTripRestoresParametersAndName)
+{
+    QuillmoorAudioProcessor source;
+    source.apvts.getParameter ("Cutoff")->setValueNotifyingHost (0.25f);
+    source.apvts.getParameter ("Bits_Mod_Source")->setValueNotifyingHost (1.0f);
+    source.presetState.presetName = "Warm Tape";
+
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+
+    QuillmoorAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (restored.presetState.presetName, "Warm Tape");
+    for (auto* parameter : source.getParameters())
+    {
+        auto* p = static_cast<juce::AudioParameterFloat*> (parameter);
+        EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue (p->getParameterID())->load(), p->get()) << p->getParameterID();
+    }
+    EXPECT_FALSE (restored.apvts.state.getChildWithName ("Preset_Name").isValid());
+}
+
+TEST (StateBlob, UndecodableBlobChangesNothing)
+{
+    QuillmoorAudioProcessor processor;
+    processor.presetState.presetName = "Mine";
+    processor.apvts.getParameter ("Drive")->setValueNotifyingHost (0.5f);
+    const float drive = processor.rawParameters.drive->load();
+
+    const char garbage[] = "not a state blob at all";
+    processor.setStateInformation (garbage, (int) sizeof (garbage));
+    processor.setStateInformation (garbage, 4);
+
+    EXPECT_EQ (processor.presetState.presetName, "Mine");
+    EXPECT_FLOAT_EQ (processor.rawParameters.drive->load(), drive);
+}
