@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/LoFi.h"
 #include "editor/PluginEditor.h"
 #include "state/StateBlob.h"
 
@@ -68,6 +69,14 @@ void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
         lfo.resetPhase();
 
     scratch.prepare (maximumExpectedSamplesPerBlock);
+    if ((int) filterCoefficients.size() != scratch.capacity())
+    {
+        filterCoefficients.resize ((size_t) scratch.capacity());
+        crossfade.resize ((size_t) scratch.capacity());
+    }
+
+    samplePeriod = (float) (1.0 / sampleRate);
+    maxCutoffHz = StateVariableFilter::maxCutoffFor (sampleRate);
 
     for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
         smoother->reset (sampleRate, smoothingSeconds);
@@ -89,9 +98,289 @@ bool QuillmoorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
         && input == output;
 }
 
-void QuillmoorAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void QuillmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    const bool transportRestarted = readPlayHead();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    // Not prepared yet: nothing sized, so leave the audio as it came.
+    if (scratch.capacity() == 0 || numSamples == 0)
+        return;
+
+    const auto settings = readBlockSettings();
+
+    if (transportRestarted)
+        for (auto& lfo : lfos)
+            lfo.resetPhase();
+
+    // A block longer than the host promised is run in pieces the lanes can hold.
+    for (int start = 0; start < numSamples; start += scratch.capacity())
+        processSpan (buffer, start, juce::jmin (scratch.capacity(), numSamples - start), settings);
+
+    dcBlocker.process (buffer);
+
+    recoverFromNonFiniteInput (buffer, juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels()));
+}
+
+bool QuillmoorAudioProcessor::readPlayHead()
+{
+    double bpm = 120.0;
+    bool restarted = false;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            if (const auto hostBpm = position->getBpm())
+                bpm = *hostBpm;
+
+            const auto time = position->getTimeInSamples();
+            restarted = position->getIsPlaying() && time.hasValue() && *time == 0;
+        }
+    }
+
+    currentBpm = juce::jmax (1.0f, (float) bpm);
+    barLengthMs = 60000.0f / currentBpm * 4.0f;
+    return restarted;
+}
+
+QuillmoorAudioProcessor::BlockSettings QuillmoorAudioProcessor::readBlockSettings()
+{
+    const auto& p = rawParameters;
+    BlockSettings s {};
+
+    cutoffSmoother.setTargetValue (p.cutoff->load());
+    s.resonanceBase = p.resonance->load() * 0.01f * resonanceScale;
+    s.filterType = juce::roundToInt (p.filterType->load());
+    s.distortionRouting = juce::roundToInt (p.distortionRouting->load());
+    driveSmoother.setTargetValue (1.0f + p.drive->load() * 0.01f * 14.0f);
+    s.rate = (float) juce::roundToInt (p.rate->load());
+    s.bits = (float) juce::roundToInt (p.bits->load());
+    s.loFiRouting = juce::roundToInt (p.loFiRouting->load());
+    gainSmoother.setTargetValue (juce::Decibels::decibelsToGain (p.amplitude->load()));
+    mixSmoother.setTargetValue (p.dryWetMix->load() * 0.01f);
+
+    for (size_t i = 0; i < lfos.size(); ++i)
+    {
+        const bool synced = p.lfoSync[i]->load() > 0.5f;
+        const float frequency = WavetableLFO::frequencyFor (synced, p.lfoRate[i]->load(),
+                                                            juce::roundToInt (p.lfoSyncedRate[i]->load()), barLengthMs);
+        lfos[i].setRate (frequency, currentSampleRate);
+        lfos[i].setWave (juce::roundToInt (p.lfoWave[i]->load()));
+    }
+
+    s.lfoMix = p.lfosMix->load() * 0.01f;
+
+    s.lfosHeard = false;
+    for (size_t k = 0; k < modSlots.size(); ++k)
+    {
+        modSlots[k].source = juce::roundToInt (p.modSource[k]->load());
+        modSlots[k].depth = p.modDepth[k]->load();
+        s.lfosHeard = s.lfosHeard || (modSlots[k].source >= modSourceLfo1 && modSlots[k].source <= modSourceLfoMix);
+    }
+
+    return s;
+}
+
+namespace
+{
+    void fillFromSmoother (juce::SmoothedValue<float>& smoother, float* lane, int numSamples)
+    {
+        if (! smoother.isSmoothing())
+        {
+            std::fill (lane, lane + numSamples, smoother.getTargetValue());
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            lane[i] = smoother.getNextValue();
+    }
+}
+
+void QuillmoorAudioProcessor::fillLfoLanes (int numSamples, const BlockSettings& settings)
+{
+    auto& lfo1 = lfos[0];
+    auto& lfo2 = lfos[1];
+
+    if (! settings.lfosHeard)
+    {
+        // Nobody listens, but the LFOs keep running so a later patch picks
+        // them up where they would have been.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lfo1.skipSample();
+            lfo2.skipSample();
+        }
+        return;
+    }
+
+    auto* lane1 = scratch.write (ScratchBuffers::lfo1);
+    auto* lane2 = scratch.write (ScratchBuffers::lfo2);
+    auto* laneMix = scratch.write (ScratchBuffers::lfoMix);
+    const float m = settings.lfoMix;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lane1[i] = lfo1.nextSample();
+        lane2[i] = lfo2.nextSample();
+        laneMix[i] = lane2[i] * m + (1.0f - m) * lane1[i];
+    }
+
+    auto laneFor = [this] (int source) -> const float*
+    {
+        switch (source)
+        {
+            case modSourceLfo1:   return scratch.read (ScratchBuffers::lfo1);
+            case modSourceLfo2:   return scratch.read (ScratchBuffers::lfo2);
+            case modSourceLfoMix: return scratch.read (ScratchBuffers::lfoMix);
+            default:              return nullptr;
+        }
+    };
+
+    for (size_t k = 0; k < modTargets.size(); ++k)
+        modTargets[k].sourceLane = laneFor (modSlots[k].source);
+}
+
+const float* QuillmoorAudioProcessor::modulatedLane (int target, ScratchBuffers::Lane out, const float* baseLane,
+                                                    float baseValue, float depthScale, int numSamples)
+{
+    const auto& modTarget = modTargets[(size_t) target];
+    auto* lane = scratch.write (out);
+
+    if (modTarget.sourceLane == nullptr)
+    {
+        if (baseLane != nullptr)
+            std::copy (baseLane, baseLane + numSamples, lane);
+        else
+            std::fill (lane, lane + numSamples, baseValue);
+
+        return lane;
+    }
+
+    const float depth = modSlots[(size_t) target].depth * depthScale;
+
+    if (baseLane != nullptr)
+        modulateLane (lane, baseLane, modTarget.sourceLane, depth, modTarget.maxValue, numSamples);
+    else
+        modulateLane (lane, baseValue, modTarget.sourceLane, depth, modTarget.maxValue, numSamples);
+
+    return lane;
+}
+
+void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int start, int numSamples,
+                                           const BlockSettings& settings)
+{
+    using L = ScratchBuffers;
+
+    auto* cutoffLane = scratch.write (L::cutoff);
+    auto* driveLane = scratch.write (L::drive);
+    auto* gainLane = scratch.write (L::gain);
+    auto* mixLane = scratch.write (L::mix);
+
+    fillFromSmoother (cutoffSmoother, cutoffLane, numSamples);
+    fillFromSmoother (driveSmoother, driveLane, numSamples);
+    fillFromSmoother (gainSmoother, gainLane, numSamples);
+    fillFromSmoother (mixSmoother, mixLane, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        mixLane[i] = juce::jlimit (0.0f, 1.0f, mixLane[i]);
+
+    for (auto& target : modTargets)
+        target.sourceLane = nullptr;
+
+    fillLfoLanes (numSamples, settings);
+
+    const float* cutoff = modulatedLane (0, L::modCutoff, cutoffLane, 0.0f, 1.0f, numSamples);
+    const float* resonance = modulatedLane (1, L::modResonance, nullptr, settings.resonanceBase, resonanceScale, numSamples);
+    const float* rate = modulatedLane (2, L::modRate, nullptr, settings.rate, 1.0f, numSamples);
+    const float* bits = modulatedLane (3, L::modBits, nullptr, settings.bits, 1.0f, numSamples);
+    const float* mix = modulatedLane (4, L::modMix, mixLane, 0.0f, 1.0f, numSamples);
+
+    // Coefficients and crossfade gains depend only on the lanes: work them out
+    // once for both channels, and only when their inputs move.
+    {
+        auto* coefficients = filterCoefficients.data();
+        float lastCutoff = cutoff[0], lastResonance = resonance[0];
+        auto current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (cutoff[i] != lastCutoff || resonance[i] != lastResonance)
+            {
+                lastCutoff = cutoff[i];
+                lastResonance = resonance[i];
+                current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+            }
+            coefficients[i] = current;
+        }
+
+        auto* gains = crossfade.data();
+        float lastMix = mix[0];
+        auto currentGains = crossfadeGains (lastMix);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (mix[i] != lastMix)
+            {
+                lastMix = mix[i];
+                currentGains = crossfadeGains (lastMix);
+            }
+            gains[i] = currentGains;
+        }
+    }
+
+    const int numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), (int) filterStates.size());
+    const bool preFilter = settings.distortionRouting == distortionBeforeFilter;
+    const bool postFilter = settings.distortionRouting == distortionAfterFilter;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch, start);
+        auto& filter = filterStates[(size_t) ch];
+        auto& hold = sampleHoldStates[(size_t) ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            const float v = preFilter ? sineShape (x, driveLane[i]) : x;
+            float y = StateVariableFilter::process (filter, filterCoefficients[(size_t) i], v, settings.filterType);
+
+            if (postFilter)
+                y = sineShape (y, driveLane[i]);
+
+            y = loFi (hold, y, rate[i], bits[i], settings.loFiRouting);
+
+            const float wet = y * gainLane[i];
+            samples[i] = crossfade[(size_t) i].dry * x + crossfade[(size_t) i].wet * wet;
+        }
+    }
+}
+
+void QuillmoorAudioProcessor::recoverFromNonFiniteInput (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    // A NaN or infinity from upstream would otherwise stay in the recursive
+    // states for good. Finite input never trips these checks.
+    for (auto& filter : filterStates)
+        if (! std::isfinite (filter.s1) || ! std::isfinite (filter.s2))
+            filter.reset();
+
+    for (auto& hold : sampleHoldStates)
+        if (! std::isfinite (hold.held))
+            hold.reset();
+
+    const int last = buffer.getNumSamples() - 1;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        if (! std::isfinite (buffer.getSample (ch, last)))
+        {
+            dcBlocker.reset();
+            break;
+        }
+    }
 }
 
 juce::AudioProcessorEditor* QuillmoorAudioProcessor::createEditor()

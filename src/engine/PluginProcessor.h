@@ -3,6 +3,8 @@
 #include "engine/DcBlocker.h"
 #include "engine/FilterChannelState.h"
 #include "engine/ModRouting.h"
+#include "engine/OutputStage.h"
+#include "engine/StateVariableFilter.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/RawParameterPointers.h"
@@ -88,6 +90,33 @@ public:
     static constexpr double smoothingSeconds = 0.06;
 
 private:
+    /** Values read once per block. */
+    struct BlockSettings
+    {
+        float resonanceBase;
+        int filterType;
+        int distortionRouting;
+        float rate;
+        float bits;
+        int loFiRouting;
+        float lfoMix;
+        bool lfosHeard;
+    };
+
+    /** Reads tempo and transport; true when playback starts at the very beginning. */
+    bool readPlayHead();
+    BlockSettings readBlockSettings();
+    void processSpan (juce::AudioBuffer<float>&, int start, int numSamples, const BlockSettings&);
+    void fillLfoLanes (int numSamples, const BlockSettings&);
+    const float* modulatedLane (int target, ScratchBuffers::Lane out, const float* baseLane, float baseValue, float depthScale, int numSamples);
+    void recoverFromNonFiniteInput (const juce::AudioBuffer<float>&, int numChannels);
+
+    // Per-sample values shared by both channels, sized with the scratch lanes.
+    std::vector<FilterCoefficients> filterCoefficients;
+    std::vector<CrossfadeGains> crossfade;
+    float samplePeriod = (float) (1.0 / 44100.0);
+    float maxCutoffHz = StateVariableFilter::maxCutoffFor (44100.0);
+
     static BusesProperties stereoBuses();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorAudioProcessor)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/DiscreteValues.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,22 +10,81 @@
 namespace quillmoor
 {
 
-/** Unipolar wavetable LFO. */
+/** LFO cycles per bar of four beats, by synced-rate index ("8 BARS" ... "1/128"). */
+extern const std::array<float, numSyncedRates> syncedRateTable;
+
+/** Unipolar (0..1) wavetable LFO. The random tables are drawn once per
+    instance, so two LFOs (and two instances) differ. */
 class WavetableLFO
 {
 public:
+    static constexpr int tableSize = 1024;
+
     WavetableLFO();
 
     /** Restarts the cycle; the rate and the random read position are kept. */
     void resetPhase() noexcept { phase = 0.0f; }
 
-    static constexpr int tableSize = 1024;
+    /** Frequency for this block: free rate in Hz, or a synced rate against the bar length. */
+    static float frequencyFor (bool synced, float rateHz, int syncedRateIndex, float barLengthMs) noexcept;
+
+    void setRate (float frequencyHz, double sampleRate) noexcept
+    {
+        increment = (float) (1.0 / sampleRate) * frequencyHz;
+    }
+
+    void setWave (int newWave) noexcept { wave = newWave; }
+
+    /** One output value; the table is read at the phase before the advance. */
+    float nextSample() noexcept
+    {
+        const float old = stepPhase();
+        const bool randomWave = wave == randomSteps || wave == smoothRandom;
+        const float value = lookup (randomWave ? (float) randomIndex * (1.0f / (float) tableSize) : old);
+        countWrap (old);
+        return (value + 1.0f) * 0.5f;
+    }
+
+    /** Moves on by one sample exactly as nextSample would, without reading a
+        table; used while nothing listens to this LFO. */
+    void skipSample() noexcept { countWrap (stepPhase()); }
 
     float phase = 0.0f;
     float increment = 0.0f;
     std::vector<std::vector<float>> tables;
     float lastPhase = 0.0f;
     int32_t randomIndex = 0;
+
+private:
+    float stepPhase() noexcept
+    {
+        const float old = phase;
+        phase = old + increment;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+        return old;
+    }
+
+    /** The random waves move to their next table entry at every wrap. */
+    void countWrap (float old) noexcept
+    {
+        if (lastPhase > old)
+            randomIndex = (randomIndex + 1) % tableSize;
+        lastPhase = old;
+    }
+
+    float lookup (float pos) const noexcept
+    {
+        const auto& table = tables[(size_t) (wave >= 0 && wave < numLfoWaves ? wave : 0)];
+        int index = (int) ((float) tableSize * pos);
+        if (index >= tableSize)
+            index = tableSize - 1;
+        if (index < 0)
+            index = 0;
+        return table[(size_t) index];
+    }
+
+    int wave = sine;
 };
 
 } // namespace quillmoor

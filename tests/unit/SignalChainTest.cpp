@@ -1,0 +1,264 @@
+#include "support/ProcessorHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoor;
+using namespace quillmoor::test;
+using L = ScratchBuffers;
+
+namespace
+{
+/** A prepared processor with its play head, processing one block of silence
+    so the lanes of that block can be inspected. */
+struct Chain
+{
+    explicit Chain (double sampleRate = 44100.0, int blockSize = 512)
+        : block (2, blockSize)
+    {
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~Chain() { processor.setPlayHead (nullptr); }
+
+    void run()
+    {
+        block.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+    }
+
+    /** Lets the smoothers reach the current parameter values: prepare jumps
+        them to the targets the last block set. */
+    void settle()
+    {
+        run();
+        processor.prepareToPlay (processor.currentSampleRate, block.getNumSamples());
+    }
+
+    float lane (L::Lane lane, int i = 0) const { return processor.scratch.read (lane)[i]; }
+
+    QuillmoorAudioProcessor processor;
+    FakePlayHead playHead;
+    juce::AudioBuffer<float> block;
+};
+}
+
+TEST (SignalChain, CrossfadeGains)
+{
+    struct Case { float mix, dry, wet; };
+    const Case cases[] {
+        { 0.0f, 1.0f, 4.76837e-6f },
+        { 0.25f, 0.9242837f, 0.3819931f },
+        { 0.5f, 0.7077081f, 0.7077081f },
+        { 1.0f, 4.76837e-6f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto gains = crossfadeGains (c.mix);
+        EXPECT_NEAR (gains.dry, c.dry, 1e-6f) << c.mix;
+        EXPECT_NEAR (gains.wet, c.wet, 1e-6f) << c.mix;
+    }
+}
+
+TEST (SignalChain, TempoAndTransport)
+{
+    Chain chain;
+    chain.playHead.info.setBpm (90.0);
+    chain.run();
+    EXPECT_EQ (chain.processor.currentBpm, 90.0f);
+    EXPECT_FLOAT_EQ (chain.processor.barLengthMs, 60000.0f / 90.0f * 4.0f);
+
+    for (double bpm : { 0.0, -20.0 })
+    {
+        chain.playHead.info.setBpm (bpm);
+        chain.run();
+        EXPECT_EQ (chain.processor.currentBpm, 1.0f) << bpm;
+        EXPECT_EQ (chain.processor.barLengthMs, 240000.0f);
+    }
+
+    chain.playHead.hasPosition = false;
+    chain.run();
+    EXPECT_EQ (chain.processor.currentBpm, 120.0f);
+}
+
+TEST (SignalChain, LfosRestartOnlyWhenPlaybackStartsAtZero)
+{
+    struct Case { bool playing; juce::int64 time; bool restarts; };
+    const Case cases[] { { true, 0, true }, { true, 512, false }, { false, 0, false } };
+
+    for (const auto& c : cases)
+    {
+        Chain chain;
+        chain.run();
+        chain.run();
+        const float phaseBefore = chain.processor.lfos[0].phase;
+        ASSERT_GT (phaseBefore, 0.0f);
+
+        chain.playHead.info.setIsPlaying (c.playing);
+        chain.playHead.info.setTimeInSamples (c.time);
+        chain.run();
+
+        // After a restart the block starts from phase 0 and ends one block in.
+        const float oneBlock = 512.0f * (float) (1.0 / 44100.0);
+        if (c.restarts)
+            EXPECT_NEAR (chain.processor.lfos[0].phase, oneBlock, 1e-5f);
+        else
+            EXPECT_NEAR (chain.processor.lfos[0].phase, phaseBefore + oneBlock, 1e-5f);
+    }
+}
+
+TEST (SignalChain, ModulationRaisesTowardsTheCeiling)
+{
+    // Square LFO 1 outputs 1 for the first half of its cycle; sine starts at 0.5.
+    Chain chain (44100.0);
+    auto& p = chain.processor;
+    setParameters (p, { { "Cutoff", 1000.0f }, { "Resonance", 50.0f }, { "Bits", 4.0f }, { "Rate", 0.0f },
+                        { "LFO_1_Wave", 1.0f }, { "LFO_1_Rate", 0.01f }, { "LFO_2_Wave", 0.0f }, { "LFO_2_Rate", 0.01f },
+                        { "Cutoff_Mod_Source", 1.0f }, { "Cutoff_Mod_Depth", 0.5f },
+                        { "Resonance_Mod_Source", 1.0f }, { "Resonance_Mod_Depth", 1.0f },
+                        { "Rate_Mod_Source", 1.0f }, { "Rate_Mod_Depth", 1.0f },
+                        { "Bits_Mod_Source", 2.0f }, { "Bits_Mod_Depth", 1.0f } });
+    chain.settle();
+    chain.run();
+
+    EXPECT_FLOAT_EQ (chain.lane (L::lfo1), 1.0f);
+    EXPECT_FLOAT_EQ (chain.lane (L::lfo2), 0.5f);
+    EXPECT_FLOAT_EQ (chain.lane (L::modCutoff), 9500.0f);
+    EXPECT_FLOAT_EQ (chain.lane (L::modResonance), 1.0f);
+    EXPECT_FLOAT_EQ (chain.lane (L::modRate), 64.0f);
+    EXPECT_FLOAT_EQ (chain.lane (L::modBits), 10.0f);
+
+    // A source of 0 leaves the value alone whatever the depth.
+    setParameters (p, { { "Cutoff_Mod_Source", 0.0f }, { "Cutoff_Mod_Depth", 1.0f } });
+    chain.run();
+    EXPECT_FLOAT_EQ (chain.lane (L::modCutoff), 1000.0f);
+
+    // The LFO mix follows "LFOs_Mix".
+    setParameters (p, { { "Cutoff_Mod_Source", 3.0f }, { "LFOs_Mix", 50.0f } });
+    chain.run();
+    EXPECT_FLOAT_EQ (chain.lane (L::lfoMix), 0.75f);
+    EXPECT_FLOAT_EQ (chain.lane (L::modCutoff), 1000.0f + 0.75f * 17000.0f);
+}
+
+TEST (SignalChain, ResonanceCeilingScalesAt96k)
+{
+    Chain chain (96000.0);
+    setParameters (chain.processor, { { "Resonance", 50.0f }, { "LFO_1_Wave", 1.0f }, { "LFO_1_Rate", 0.01f },
+                                      { "Resonance_Mod_Source", 1.0f }, { "Resonance_Mod_Depth", 1.0f } });
+    chain.run();
+    EXPECT_NEAR (chain.lane (L::modResonance), 0.89124f, 1e-5f);
+
+    setParameter (chain.processor, "Resonance_Mod_Source", 0.0f);
+    chain.run();
+    EXPECT_FLOAT_EQ (chain.lane (L::modResonance), 0.408125f);
+}
+
+TEST (SignalChain, GainAndSmoothing)
+{
+    Chain chain (44100.0, 4096);
+    auto& p = chain.processor;
+
+    for (auto [db, gain] : { std::pair { -60.0f, 0.001f }, std::pair { 6.0f, 1.9952623f } })
+    {
+        setParameter (p, "Amplitude", db);
+        chain.settle();
+        chain.run();
+        EXPECT_NEAR (chain.lane (L::gain), gain, gain * 1e-5f) << db;
+    }
+
+    setParameter (p, "Cutoff", 1000.0f);
+    chain.settle();
+    chain.run();
+    setParameter (p, "Cutoff", 2000.0f);
+    chain.run();
+
+    // 2646 equal steps from 1000 to 2000 Hz, then the target.
+    const float step = 1000.0f / 2646.0f;
+    EXPECT_NEAR (chain.lane (L::cutoff, 0), 1000.0f + step, 1e-2f);
+    EXPECT_NEAR (chain.lane (L::cutoff, 1322), 1000.0f + 1323.0f * step, 1e-2f);
+    EXPECT_LT (chain.lane (L::cutoff, 2644), 2000.0f);
+    EXPECT_EQ (chain.lane (L::cutoff, 2645), 2000.0f);
+    EXPECT_EQ (chain.lane (L::cutoff, 4095), 2000.0f);
+
+    // A new instance ramps its drive up from 0.
+    Chain fresh;
+    fresh.run();
+    EXPECT_GT (fresh.lane (L::drive, 0), 0.0f);
+    EXPECT_LT (fresh.lane (L::drive, 0), 0.01f);
+}
+
+TEST (SignalChain, DcIsRemovedEvenFullyDry)
+{
+    for (float mix : { 0.0f, 100.0f })
+    {
+        QuillmoorAudioProcessor processor;
+        setParameter (processor, "Dry_Wet_Mix", mix);
+        processor.prepareToPlay (48000.0, 512);
+
+        juce::AudioBuffer<float> audio (2, 48000);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.25f, audio.getNumSamples());
+
+        processInBlocks (processor, audio, 512);
+        EXPECT_LT (std::abs (audio.getSample (0, 47999)), 1e-3f) << mix;
+        EXPECT_LT (std::abs (audio.getSample (1, 24000)), 1e-2f) << mix;
+    }
+}
+
+TEST (SignalChain, DcBlockerKeepsItsCornerAcrossSampleRates)
+{
+    QuillmoorAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    processor.prepareToPlay (96000.0, 512);
+    EXPECT_EQ (processor.dcBlocker.getCutoffHz(), 15.0f);
+    EXPECT_EQ (processor.dcBlocker.getSampleRate(), 96000.0);
+}
+
+TEST (SignalChain, SilenceInGivesExactSilenceOut)
+{
+    const ParameterValues settings[] {
+        {},
+        { { "Drive", 100.0f }, { "Resonance", 100.0f }, { "Cutoff", 200.0f }, { "Filter_Type", 2.0f } },
+        { { "Distortion_Routing", 1.0f }, { "Rate", 12.0f }, { "Bits", 3.0f }, { "LoFi_Routing", 2.0f }, { "Amplitude", 6.0f } },
+        { { "Filter_Type", 3.0f }, { "LoFi_Routing", 1.0f }, { "Dry_Wet_Mix", 40.0f }, { "Cutoff_Mod_Source", 3.0f },
+          { "Cutoff_Mod_Depth", 1.0f }, { "Bits_Mod_Source", 1.0f }, { "Bits_Mod_Depth", 0.7f }, { "LFO_1_Wave", 5.0f } },
+    };
+
+    for (const auto& setting : settings)
+    {
+        QuillmoorAudioProcessor processor;
+        setParameters (processor, setting);
+        processor.prepareToPlay (44100.0, 256);
+
+        juce::AudioBuffer<float> audio (2, 4096);
+        audio.clear();
+        processInBlocks (processor, audio, 256);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                ASSERT_EQ (audio.getSample (ch, i), 0.0f);
+    }
+}
+
+TEST (SignalChain, DefaultsPassSignalThroughTheWetPath)
+{
+    // Defaults: low-pass at 11 kHz, fully wet, no drive beyond sin(x).
+    QuillmoorAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    processor.driveSmoother.setCurrentAndTargetValue (1.0f);
+
+    juce::AudioBuffer<float> audio (2, 44100);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            audio.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 44100.0f));
+
+    processInBlocks (processor, audio, 512);
+
+    // A low 220 Hz tone passes at about sin(0.5) = 0.479 of full level.
+    float peak = 0.0f;
+    for (int i = 22050; i < 44100; ++i)
+        peak = std::max (peak, std::abs (audio.getSample (0, i)));
+    EXPECT_NEAR (peak, std::sin (0.5f), 0.01f);
+}
