@@ -189,6 +189,33 @@ QuillmoorAudioProcessor::BlockSettings QuillmoorAudioProcessor::readBlockSetting
 
 namespace
 {
+    /** The audio-rate work on one sample of one channel, reading the lanes. */
+    struct ChannelStage
+    {
+        int distortionRouting;
+        int filterType;
+        int loFiRouting;
+        const float* drive;
+        const float* gain;
+        const float* rate;
+        const float* bits;
+
+        float process (float x, int i, const FilterCoefficients& coefficients, const CrossfadeGains& gains,
+                       FilterChannelState& filter, SampleHoldState& hold) const noexcept
+        {
+            const float v = distortionRouting == distortionBeforeFilter ? sineShape (x, drive[i]) : x;
+            float y = StateVariableFilter::process (filter, coefficients, v, filterType);
+
+            if (distortionRouting == distortionAfterFilter)
+                y = sineShape (y, drive[i]);
+
+            y = loFi (hold, y, rate[i], bits[i], loFiRouting);
+
+            const float wet = y * gain[i];
+            return gains.dry * x + gains.wet * wet;
+        }
+    };
+
     void fillFromSmoother (juce::SmoothedValue<float>& smoother, float* lane, int numSamples)
     {
         if (! smoother.isSmoothing())
@@ -334,29 +361,32 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
     }
 
     const int numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), (int) filterStates.size());
-    const bool preFilter = settings.distortionRouting == distortionBeforeFilter;
-    const bool postFilter = settings.distortionRouting == distortionAfterFilter;
+    const ChannelStage stage { settings.distortionRouting, settings.filterType, settings.loFiRouting,
+                               driveLane, gainLane, rate, bits };
+
+    // Both channels advance together: their feedback loops are independent,
+    // so the CPU can overlap one channel's tanh with the other's.
+    if (numChannels == 2)
+    {
+        auto* left = buffer.getWritePointer (0, start);
+        auto* right = buffer.getWritePointer (1, start);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& coefficients = filterCoefficients[(size_t) i];
+            const auto& gains = crossfade[(size_t) i];
+            left[i] = stage.process (left[i], i, coefficients, gains, filterStates[0], sampleHoldStates[0]);
+            right[i] = stage.process (right[i], i, coefficients, gains, filterStates[1], sampleHoldStates[1]);
+        }
+        return;
+    }
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* samples = buffer.getWritePointer (ch, start);
-        auto& filter = filterStates[(size_t) ch];
-        auto& hold = sampleHoldStates[(size_t) ch];
-
         for (int i = 0; i < numSamples; ++i)
-        {
-            const float x = samples[i];
-            const float v = preFilter ? sineShape (x, driveLane[i]) : x;
-            float y = StateVariableFilter::process (filter, filterCoefficients[(size_t) i], v, settings.filterType);
-
-            if (postFilter)
-                y = sineShape (y, driveLane[i]);
-
-            y = loFi (hold, y, rate[i], bits[i], settings.loFiRouting);
-
-            const float wet = y * gainLane[i];
-            samples[i] = crossfade[(size_t) i].dry * x + crossfade[(size_t) i].wet * wet;
-        }
+            samples[i] = stage.process (samples[i], i, filterCoefficients[(size_t) i], crossfade[(size_t) i],
+                                        filterStates[(size_t) ch], sampleHoldStates[(size_t) ch]);
     }
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace quillmoor::bench
+{
+
+// Real-range parameter values; defaults match the plug-in's parameter defaults.
+struct LiteralParams
+{
+    float cutoff = 11000.0f, resonance = 0.0f, filterType = 0.0f, drive = 0.0f, distortionRouting = 0.0f,
+          rate = 0.0f, bits = 16.0f, loFiRouting = 0.0f, amplitude = 0.0f, dryWetMix = 100.0f;
+    float lfoRate[2] { 1.0f, 1.0f }, lfoSyncedRate[2] { 3.0f, 3.0f }, lfoSync[2] { 0.0f, 0.0f }, lfoWave[2] { 0.0f, 0.0f };
+    float lfosMix = 50.0f;
+    float modSource[5] {}, modDepth[5] {};   // targets: cutoff, resonance, rate, bits, dry/wet
+};
+
+// What the host's play head would report for one block; hasPosition false means no position at all.
+struct LiteralTransport { double bpm = 120.0; bool hasPosition = true; bool isPlaying = false; int64_t timeInSamples = -1; };
+
+// Straightforward per-sample rendering of the whole effect chain. Slow on purpose:
+// every control value and filter coefficient is recomputed where it is used, so
+// the optimised processor can be checked against it and timed relative to it.
+class LiteralChain
+{
+public:
+    LiteralChain();                                       // builds both LFOs' seven 1024-entry tables
+    void prepare (double sampleRate, int maxBlockSize);   // same resets as the processor's prepareToPlay
+    void process (juce::AudioBuffer<float>& stereo, const LiteralParams&, const LiteralTransport&);  // one block, in place
+
+    std::vector<std::vector<float>> lfoTables[2];         // public so a test can copy the processor's random tables in
+
+private:
+    struct LfoState
+    {
+        float phase = 0.0f, increment = 0.0f, lastPhase = 0.0f;
+        int randomIndex = 0;
+    };
+
+    struct FilterState { float s1 = 0.0f, s2 = 0.0f; };
+    struct HoldState   { int counter = 0; float held = 0.0f; };
+
+    using DcFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+
+    static std::vector<std::vector<float>> buildTables();
+    float nextLfoSample (int lfoIndex, int wave);
+    float filterSample (FilterState&, float x, float cutoffHz, float resonance, int type) const;
+    static float hold (float y, int holdLength, HoldState&);
+    static float crush (float y, int levels);
+    static float cosApprox (float t);
+
+    double sampleRate = 44100.0;
+    float resonanceScale = 1.0f;
+    float currentBpm = 120.0f;
+    float barLengthMs = 2000.0f;
+
+    LfoState lfos[2];
+    FilterState filters[2];
+    HoldState holds[2];
+
+    juce::SmoothedValue<float> cutoffSmoother { 11000.0f }, driveSmoother { 0.0f },
+                               gainSmoother { 1.0f }, mixSmoother { 1.0f };
+
+    DcFilter dcFilter;
+    float dcCutoffHz = 15.0f;
+
+    // Per-sample control lanes of one block.
+    std::vector<float> cutoffLane, driveLane, gainLane, mixLane;
+    std::vector<float> lfoLanes[3];   // LFO 1, LFO 2, mix of both
+    std::vector<float> modLanes[5];   // modulated cutoff, resonance, rate, bits, dry/wet
+};
+
+} // namespace quillmoor::bench

@@ -1,0 +1,92 @@
+#include "BenchmarkSettings.h"
+#include "LiteralChain.h"
+#include "LiteralParamsFrom.h"
+#include "support/ProcessorHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoor;
+using namespace quillmoor::test;
+
+namespace
+{
+struct MatchCase
+{
+    const char* name;
+    double sampleRate;
+    int blockSize;
+    ParameterValues settings;
+};
+
+float largestDifference (const MatchCase& c)
+{
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, c.settings);
+
+    bench::LiteralChain literal;
+    bench::shareLfoTables (processor, literal);
+    const auto params = bench::literalParamsFrom (processor);
+
+    FakePlayHead playHead;
+    playHead.info.setBpm (128.0);
+    playHead.info.setIsPlaying (true);
+    processor.setPlayHead (&playHead);
+
+    processor.prepareToPlay (c.sampleRate, c.blockSize);
+    literal.prepare (c.sampleRate, c.blockSize);
+
+    const auto input = noise ((int) c.sampleRate / 2, 0.8f);
+    auto fromProcessor = input;
+    auto fromLiteral = input;
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < input.getNumSamples(); start += c.blockSize)
+    {
+        const int length = juce::jmin (c.blockSize, input.getNumSamples() - start);
+        playHead.info.setTimeInSamples (start);
+
+        juce::AudioBuffer<float> a (fromProcessor.getArrayOfWritePointers(), 2, start, length);
+        processor.processBlock (a, midi);
+
+        juce::AudioBuffer<float> b (fromLiteral.getArrayOfWritePointers(), 2, start, length);
+        literal.process (b, params, { 128.0, true, true, start });
+    }
+
+    processor.setPlayHead (nullptr);
+
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (fromProcessor.getSample (ch, i) - fromLiteral.getSample (ch, i)));
+    return worst;
+}
+}
+
+TEST (LiteralMatch, ProcessorMatchesTheLiteralChainSampleBySample)
+{
+    const MatchCase cases[] {
+        { "defaults", 48000.0, 512, {} },
+        { "heavy", 48000.0, 512, bench::heavySettings },
+        { "heavy 96k", 96000.0, 512, bench::heavySettings },
+        { "heavy 22k odd blocks", 22050.0, 333, bench::heavySettings },
+        { "high-pass driven after", 44100.0, 64,
+          { { "Filter_Type", 1.0f }, { "Drive", 80.0f }, { "Distortion_Routing", 1.0f }, { "Cutoff", 300.0f } } },
+        { "band-pass parallel lo-fi", 44100.0, 256,
+          { { "Filter_Type", 2.0f }, { "Resonance", 60.0f }, { "LoFi_Routing", 1.0f }, { "Rate", 9.0f }, { "Bits", 3.0f },
+            { "Amplitude", -12.0f }, { "Dry_Wet_Mix", 30.0f } } },
+        { "notch, product, synced random LFOs", 48000.0, 480,
+          { { "Filter_Type", 3.0f }, { "LoFi_Routing", 2.0f }, { "Rate", 2.0f }, { "Bits", 12.0f },
+            { "LFO_1_Sync", 1.0f }, { "LFO_1_Synced_Rate", 11.0f }, { "LFO_1_Wave", 5.0f },
+            { "LFO_2_Sync", 1.0f }, { "LFO_2_Synced_Rate", 14.0f }, { "LFO_2_Wave", 6.0f }, { "LFOs_Mix", 25.0f },
+            { "Cutoff_Mod_Source", 3.0f }, { "Cutoff_Mod_Depth", 0.8f },
+            { "Rate_Mod_Source", 1.0f }, { "Rate_Mod_Depth", 0.3f },
+            { "Dry_Wet_Mix_Mod_Source", 2.0f }, { "Dry_Wet_Mix_Mod_Depth", 1.0f } } },
+        { "square and ramps", 88200.0, 1024,
+          { { "LFO_1_Wave", 1.0f }, { "LFO_1_Rate", 17.0f }, { "LFO_2_Wave", 3.0f }, { "LFO_2_Rate", 0.3f },
+            { "Resonance_Mod_Source", 1.0f }, { "Resonance_Mod_Depth", 1.0f },
+            { "Bits_Mod_Source", 2.0f }, { "Bits_Mod_Depth", 1.0f }, { "Bits", 1.0f } } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_LE (largestDifference (c), 1.0e-5f) << c.name;
+}
