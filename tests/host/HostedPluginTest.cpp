@@ -1,3 +1,4 @@
+#include "engine/PluginProcessor.h"
 #include "support/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +128,66 @@ TEST (HostedPlugin, StateSurvivesAHostProjectRoundTrip)
 
     EXPECT_EQ (restored->getParameters()[2]->getCurrentValueAsText(), "3");
     EXPECT_EQ (restored->getParameters()[20]->getCurrentValueAsText(), "0.420");
+}
+
+namespace
+{
+void setHostParameter (juce::AudioPluginInstance& plugin, int index, float value)
+{
+    auto* parameter = plugin.getParameters()[index];
+    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+}
+}
+
+TEST (HostedPlugin, ChainEndToEnd)
+{
+    // Silence in, exact silence out, even driven, resonant and crushed.
+    {
+        auto plugin = PluginHost::load (44100.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        setHostParameter (*plugin, 3, 100.0f); // Drive
+        setHostParameter (*plugin, 1, 100.0f); // Resonance
+        setHostParameter (*plugin, 6, 3.0f);   // Bits
+        juce::AudioBuffer<float> silence (2, 8192);
+        silence.clear();
+        PluginHost::process (*plugin, silence, 512);
+        EXPECT_EQ (silence.getMagnitude (0, silence.getNumSamples()), 0.0f);
+    }
+
+    // A DC offset is gone at the output, fully dry included.
+    {
+        auto plugin = PluginHost::load (48000.0, 256);
+        ASSERT_NE (plugin, nullptr);
+        setHostParameter (*plugin, 9, 0.0f); // Dry / Wet
+        juce::AudioBuffer<float> dc (2, 48000);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (dc.getWritePointer (ch), 0.3f, dc.getNumSamples());
+        PluginHost::process (*plugin, dc, 256);
+        EXPECT_LT (std::abs (dc.getSample (0, 47999)), 1e-3f);
+    }
+
+    // The module sounds exactly like the processor run in-process.
+    {
+        auto plugin = PluginHost::load (44100.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->getParameters()[8]->setValueNotifyingHost (0.0f); // Amplitude -60 dB
+        auto hosted = testSignal (8192);
+        PluginHost::process (*plugin, hosted, 512);
+
+        quillmoor::QuillmoorAudioProcessor processor;
+        processor.apvts.getParameter ("Amplitude")->setValueNotifyingHost (0.0f);
+        processor.prepareToPlay (44100.0, 512);
+        auto local = testSignal (8192);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < local.getNumSamples(); start += 512)
+        {
+            juce::AudioBuffer<float> block (local.getArrayOfWritePointers(), 2, start, 512);
+            processor.processBlock (block, midi);
+        }
+
+        float worst = 0.0f;
+        for (int i = 0; i < local.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (hosted.getSample (1, i) - local.getSample (1, i)));
+        EXPECT_LT (worst, 1e-6f);
+    }
 }

@@ -1,0 +1,107 @@
+#include "render/RenderOptions.h"
+#include "support/PluginHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+using namespace quillmoor::render;
+
+namespace
+{
+struct ToolRun
+{
+    int exitCode;
+    juce::String output;
+};
+
+/** Runs the built quillmoor-render against the built module. */
+ToolRun runTool (juce::StringArray args)
+{
+    args.insert (0, QUILLMOOR_RENDER_PATH);
+    args.insert (1, "--plugin");
+    args.insert (2, quillmoor::test::PluginHost::modulePath().getFullPathName());
+
+    juce::ChildProcess process;
+    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { -1, "could not start" };
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return { (int) process.getExitCode(), output };
+}
+
+std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+}
+}
+
+TEST (RenderOptions, ParsesAndRefuses)
+{
+    const auto good = parseRenderOptions ({ "--block", "64", "--bpm", "90", "--set", "Cutoff=440", "in.wav", "out.wav" });
+    ASSERT_TRUE (good.ok()) << good.result.getErrorMessage();
+    EXPECT_EQ (good.options.blockSize, 64);
+    EXPECT_EQ (good.options.bpm, 90.0);
+    EXPECT_EQ (good.options.settings.size(), 1u);
+    EXPECT_EQ (good.options.input.getFileName(), "in.wav");
+    EXPECT_EQ (good.options.output.getFileName(), "out.wav");
+
+    const auto demo = parseRenderOptions ({ "out.wav" });
+    ASSERT_TRUE (demo.ok());
+    EXPECT_TRUE (demo.options.usesDemoSignal());
+
+    const juce::StringArray refused[] {
+        {},
+        { "--block", "0", "out.wav" },
+        { "--bpm", "-3", "out.wav" },
+        { "--set", "Nope=1", "out.wav" },
+        { "--set", "Bits=17", "out.wav" },
+        { "--set", "Drive=lots", "out.wav" },
+        { "--frobnicate", "out.wav" },
+    };
+
+    for (const auto& args : refused)
+        EXPECT_FALSE (parseRenderOptions (args).ok()) << args.joinIntoString (" ");
+}
+
+TEST (RenderTool, RendersTheDemoAsFloatWav)
+{
+    const auto output = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillmoor-demo.wav");
+    const auto run = runTool ({ "--set", "Drive=60", output.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (output.getFullPathName()));
+
+    auto reader = openWav (output);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->lengthInSamples, 4 * 48000);
+
+    juce::Range<float> levels[2];
+    reader->readMaxLevels (0, reader->lengthInSamples, levels, 2);
+    EXPECT_GT (levels[0].getEnd(), 0.05f);
+    EXPECT_LT (levels[1].getStart(), -0.05f);
+    output.deleteFile();
+}
+
+TEST (RenderTool, RefusesBadInputWithOneLine)
+{
+    const auto missing = runTool ({ "/nonexistent/input.wav", "/tmp/quillmoor-never.wav" });
+    EXPECT_NE (missing.exitCode, 0);
+    EXPECT_TRUE (missing.output.startsWith ("quillmoor-render: ")) << missing.output;
+    EXPECT_EQ (missing.output.trim().indexOfChar ('\n'), -1) << missing.output;
+
+    const auto unknown = runTool ({ "--set", "Wobble=1", "/tmp/quillmoor-never.wav" });
+    EXPECT_NE (unknown.exitCode, 0);
+    EXPECT_TRUE (unknown.output.contains ("Wobble")) << unknown.output;
+
+    const auto notWav = juce::File::createTempFile (".wav");
+    notWav.replaceWithText ("this is not audio");
+    const auto garbage = runTool ({ notWav.getFullPathName(), "/tmp/quillmoor-never.wav" });
+    EXPECT_NE (garbage.exitCode, 0);
+    notWav.deleteFile();
+}
