@@ -1,6 +1,8 @@
 #include "engine/PluginProcessor.h"
 #include "engine/LoFi.h"
 #include "editor/PluginEditor.h"
+#include "state/Preferences.h"
+#include "state/PresetLibrary.h"
 #include "state/StateBlob.h"
 
 namespace quillmoor
@@ -44,6 +46,10 @@ QuillmoorAudioProcessor::QuillmoorAudioProcessor()
                    { juce::jmax (parameterRanges.bits.end, parameterRanges.bits.start), nullptr },
                    { 1.0f, nullptr } };
     modSlots.resize (numModTargets);
+
+    presetsDirectory().createDirectory();
+    propertiesFile = createPreferencesFile();
+    presetState.initialise (apvts, "Dazar_Avo");
 }
 
 QuillmoorAudioProcessor::~QuillmoorAudioProcessor()

@@ -1,14 +1,40 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillmoor
 {
 
-/** The name of the preset the current parameters came from. */
+/** The current preset's name and the operations that change it. The name is
+    only a label: editing a parameter does not change it. Every operation runs
+    on the message thread. Failed loads and saves still set the name (previous
+    and next navigate from it); their results go back to the caller to show. */
 struct PresetState
 {
     juce::String presetName { "INIT" };
+
+    /** Start-up: the user's default state, else `startupPresetName`, else the defaults as "INIT". */
+    void initialise (juce::AudioProcessorValueTreeState&, const juce::String& startupPresetName);
+
+    juce::Result loadPresetAt (juce::AudioProcessorValueTreeState&, const juce::StringArray& names, int index);
+
+    /** Step through the folder's presets from the current one, wrapping round.
+        Nothing happens while the current name is not in the folder. */
+    juce::Result selectPreviousPreset (juce::AudioProcessorValueTreeState&);
+    juce::Result selectNextPreset (juce::AudioProcessorValueTreeState&);
+
+    /** Saves to the file the user chose, forcing the preset extension. */
+    juce::Result savePresetAs (juce::AudioProcessorValueTreeState&, juce::File chosen);
+
+    /** Saves the current state as the one new instances start from. */
+    static juce::Result saveAsDefault (juce::AudioProcessorValueTreeState&);
+
+    /** Every parameter back to its default, as the host's gestures (Ableton
+        Live gets no gestures). The name stays. */
+    static void initialiseParameters (juce::AudioProcessor&, bool hostIsAbletonLive);
+
+private:
+    juce::Result step (juce::AudioProcessorValueTreeState&, int direction);
 };
 
 } // namespace quillmoor

@@ -1,4 +1,5 @@
 #include "state/StateBlob.h"
+#include "state/PresetLibrary.h"
 
 namespace quillmoor
 {
@@ -34,7 +35,7 @@ bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& pre
         xml->removeChildElement (nameElement, true);
     }
 
-    apvts.state = juce::ValueTree::fromXml (*xml);
+    replaceParameterTree (apvts, *xml);
     return true;
 }
 

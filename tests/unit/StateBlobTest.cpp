@@ -70,3 +70,42 @@ TEST (StateBlob, UndecodableBlobChangesNothing)
     EXPECT_EQ (processor.presetState.presetName, "Mine");
     EXPECT_FLOAT_EQ (processor.rawParameters.drive->load(), drive);
 }
+
+TEST (StateBlob, RestoreRules)
+{
+    auto blobOf = [] (const juce::String& xmlText)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), blob);
+        return blob;
+    };
+
+    QuillmoorAudioProcessor processor;
+    processor.presetState.presetName = "Before";
+
+    // No name element: the name stays.
+    auto noName = blobOf ("<Quillmoor><PARAM id=\"Cutoff\" value=\"500\"/></Quillmoor>");
+    processor.setStateInformation (noName.getData(), (int) noName.getSize());
+    EXPECT_EQ (processor.presetState.presetName, "Before");
+    EXPECT_EQ (processor.rawParameters.cutoff->load(), 500.0f);
+
+    // Two name elements: the first wins and only it is removed.
+    auto twoNames = blobOf ("<Quillmoor><Preset_Name Preset_Name=\"One\"/><Preset_Name Preset_Name=\"Two\"/></Quillmoor>");
+    processor.setStateInformation (twoNames.getData(), (int) twoNames.getSize());
+    EXPECT_EQ (processor.presetState.presetName, "One");
+    EXPECT_EQ (processor.apvts.state.getChildWithName ("Preset_Name").getProperty ("Preset_Name").toString(), "Two");
+
+    // A name element without its attribute empties the name; a non-finite value is ignored.
+    auto hostile = blobOf ("<Quillmoor><PARAM id=\"Cutoff\" value=\"nan\"/><Preset_Name/></Quillmoor>");
+    processor.setStateInformation (hostile.getData(), (int) hostile.getSize());
+    EXPECT_EQ (processor.presetState.presetName, "");
+    EXPECT_EQ (processor.rawParameters.cutoff->load(), 500.0f);
+
+    // A count larger than the bytes present reads what is there.
+    auto truncated = blobOf ("<Quillmoor><PARAM id=\"Bits\" value=\"4\"/></Quillmoor>");
+    auto* bytes = static_cast<uint8_t*> (truncated.getData());
+    bytes[4] = 0xff;
+    bytes[5] = 0xff;
+    processor.setStateInformation (truncated.getData(), (int) truncated.getSize());
+    EXPECT_EQ (processor.rawParameters.bits->load(), 4.0f);
+}

@@ -1,0 +1,113 @@
+#include "state/PresetLibrary.h"
+
+#include <cmath>
+
+namespace quillmoor
+{
+
+const juce::String defaultPresetName { "User_Default" };
+const juce::String presetExtension { "qmp" };
+
+juce::File makerDirectory()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Tessaly_Works");
+}
+
+juce::File presetsDirectory()
+{
+    return makerDirectory().getChildFile ("Presets").getChildFile ("Quillmoor");
+}
+
+juce::File presetFileFor (const juce::String& name)
+{
+    // Not withFileExtension: a dot inside the name is part of the name.
+    return presetsDirectory().getChildFile (name + "." + presetExtension);
+}
+
+juce::File getDefaultPresetFile()
+{
+    return presetFileFor (defaultPresetName);
+}
+
+namespace
+{
+    bool isFiniteNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE")
+               && std::isfinite (trimmed.getDoubleValue());
+    }
+}
+
+void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessorValueTreeState& apvts)
+{
+    for (auto* parameter : apvts.processor.getParameters())
+    {
+        auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (withId == nullptr)
+            continue;
+
+        const auto& id = withId->paramID;
+        auto* param = tree.getChildByAttribute ("id", id);
+
+        if (param == nullptr || ! param->hasTagName ("PARAM"))
+            param = tree.createNewChildElement ("PARAM");
+
+        if (! param->hasAttribute ("id"))
+            param->setAttribute ("id", id);
+
+        if (! isFiniteNumber (param->getStringAttribute ("value")))
+            param->setAttribute ("value", withId->convertFrom0to1 (withId->getValue()));
+    }
+}
+
+void replaceParameterTree (juce::AudioProcessorValueTreeState& apvts, juce::XmlElement& tree)
+{
+    keepCurrentValuesWhereMissing (tree, apvts);
+
+    // replaceState assigns under the lock that copyState reads under, so a
+    // host saving on another thread never sees a half-replaced tree. It also
+    // clears the undo history, which nothing here uses.
+    apvts.replaceState (juce::ValueTree::fromXml (tree));
+}
+
+juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& apvts)
+{
+    auto xml = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+
+    if (xml == nullptr)
+        return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    replaceParameterTree (apvts, *xml);
+    return juce::Result::ok();
+}
+
+juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file)
+{
+    const auto xml = state.createXml();
+
+    if (xml == nullptr)
+        return juce::Result::fail ("Invalid preset data supplied, failed to save preset.");
+
+    if (! xml->writeTo (file))
+        return juce::Result::fail ("Could not write preset to file.");
+
+    return juce::Result::ok();
+}
+
+juce::StringArray getPresetNames()
+{
+    juce::StringArray names;
+    const auto folder = presetsDirectory();
+
+    if (! folder.isDirectory())
+        return names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*." + presetExtension, juce::File::findFiles))
+        names.add (entry.getFile().getFileNameWithoutExtension());
+
+    names.sortNatural();
+    return names;
+}
+
+} // namespace quillmoor

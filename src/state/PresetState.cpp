@@ -1,0 +1,81 @@
+#include "state/PresetState.h"
+#include "state/PresetLibrary.h"
+
+namespace quillmoor
+{
+
+void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const juce::String& startupPresetName)
+{
+    if (const auto defaultFile = getDefaultPresetFile(); defaultFile.existsAsFile())
+    {
+        loadPresetFile (defaultFile, apvts);
+        presetName = defaultPresetName;
+        return;
+    }
+
+    if (startupPresetName.isNotEmpty())
+    {
+        if (const auto startupFile = presetFileFor (startupPresetName); startupFile.existsAsFile())
+        {
+            loadPresetFile (startupFile, apvts);
+            presetName = startupPresetName;
+        }
+    }
+}
+
+juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvts, const juce::StringArray& names, int index)
+{
+    if (! juce::isPositiveAndBelow (index, names.size()))
+        return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    const auto& name = names[index];
+    auto result = loadPresetFile (presetFileFor (name), apvts);
+    presetName = name;
+    return result;
+}
+
+juce::Result PresetState::step (juce::AudioProcessorValueTreeState& apvts, int direction)
+{
+    const auto names = getPresetNames();
+    const int current = names.indexOf (presetName); // exact, case-sensitive
+
+    if (current < 0)
+        return juce::Result::ok();
+
+    const int target = (current + direction + names.size()) % names.size();
+    return loadPresetAt (apvts, names, target);
+}
+
+juce::Result PresetState::selectPreviousPreset (juce::AudioProcessorValueTreeState& apvts) { return step (apvts, -1); }
+juce::Result PresetState::selectNextPreset (juce::AudioProcessorValueTreeState& apvts)     { return step (apvts, +1); }
+
+juce::Result PresetState::savePresetAs (juce::AudioProcessorValueTreeState& apvts, juce::File chosen)
+{
+    if (! chosen.hasFileExtension (presetExtension))
+        chosen = chosen.withFileExtension (presetExtension);
+
+    auto result = savePresetFile (apvts.copyState(), chosen);
+    presetName = chosen.getFileNameWithoutExtension();
+    return result;
+}
+
+juce::Result PresetState::saveAsDefault (juce::AudioProcessorValueTreeState& apvts)
+{
+    return savePresetFile (apvts.copyState(), getDefaultPresetFile());
+}
+
+void PresetState::initialiseParameters (juce::AudioProcessor& processor, bool hostIsAbletonLive)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        if (! hostIsAbletonLive)
+            parameter->beginChangeGesture();
+
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+        if (! hostIsAbletonLive)
+            parameter->endChangeGesture();
+    }
+}
+
+} // namespace quillmoor

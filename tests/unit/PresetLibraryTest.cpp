@@ -1,0 +1,213 @@
+#include "state/Preferences.h"
+#include "state/PresetLibrary.h"
+#include "support/ProcessorHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoor;
+using namespace quillmoor::test;
+
+namespace
+{
+/** Every test starts from an empty preset folder in the temporary HOME. */
+struct PresetLibrary : ::testing::Test
+{
+    void SetUp() override { makerDirectory().deleteRecursively(); }
+    void TearDown() override { makerDirectory().deleteRecursively(); }
+
+    /** Writes a preset from a fresh processor with the given values. */
+    static void writePreset (const juce::String& name, ParameterValues values)
+    {
+        QuillmoorAudioProcessor source;
+        setParameters (source, values);
+        presetsDirectory().createDirectory();
+        ASSERT_TRUE (savePresetFile (source.apvts.copyState(), presetFileFor (name)).wasOk());
+    }
+
+    static float value (QuillmoorAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
+};
+}
+
+TEST_F (PresetLibrary, FolderAndPreferencesLiveUnderTheUserConfigFolder)
+{
+    const auto config = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+    EXPECT_EQ (presetsDirectory(), config.getChildFile ("Tessaly_Works/Presets/Quillmoor"));
+    EXPECT_EQ (getDefaultPresetFile().getFileName(), "User_Default.qmp");
+    EXPECT_EQ (presetFileFor ("Lead.2").getFileName(), "Lead.2.qmp");
+
+    QuillmoorAudioProcessor processor; // creates the folder
+    EXPECT_TRUE (presetsDirectory().isDirectory());
+    ASSERT_NE (processor.propertiesFile, nullptr);
+    EXPECT_EQ (processor.propertiesFile->getFile(), config.getChildFile ("Tessaly_Works/Quillmoor.prefs"));
+}
+
+TEST_F (PresetLibrary, StartUpPrefersTheUserDefaultThenDazarAvo)
+{
+    {
+        QuillmoorAudioProcessor fresh;
+        EXPECT_EQ (fresh.presetState.presetName, "INIT");
+        EXPECT_EQ (value (fresh, "Cutoff"), 11000.0f);
+    }
+
+    writePreset ("Dazar_Avo", { { "Cutoff", 500.0f } });
+    {
+        QuillmoorAudioProcessor withStartup;
+        EXPECT_EQ (withStartup.presetState.presetName, "Dazar_Avo");
+        EXPECT_EQ (value (withStartup, "Cutoff"), 500.0f);
+    }
+
+    writePreset ("User_Default", { { "Cutoff", 700.0f } });
+    QuillmoorAudioProcessor withDefault;
+    EXPECT_EQ (withDefault.presetState.presetName, "User_Default");
+    EXPECT_EQ (value (withDefault, "Cutoff"), 700.0f);
+}
+
+TEST_F (PresetLibrary, ListsNaturallyAndNavigatesWithWrapAround)
+{
+    for (const char* name : { "b10", "B2", "a1", "Lead.2" })
+        writePreset (name, { { "Bits", (float) juce::String (name).length() } });
+    presetsDirectory().getChildFile ("notes.txt").replaceWithText ("not a preset");
+    presetsDirectory().getChildFile ("folder.qmp").createDirectory();
+
+    const auto names = getPresetNames();
+    EXPECT_EQ (names, juce::StringArray ({ "a1", "B2", "b10", "Lead.2" }));
+
+    QuillmoorAudioProcessor processor;
+    auto& presets = processor.presetState;
+    auto& apvts = processor.apvts;
+
+    // While the name is not in the folder, previous and next do nothing.
+    EXPECT_TRUE (presets.selectNextPreset (apvts).wasOk());
+    EXPECT_EQ (presets.presetName, "INIT");
+
+    EXPECT_TRUE (presets.loadPresetAt (apvts, names, 3).wasOk());
+    EXPECT_EQ (presets.presetName, "Lead.2");
+    EXPECT_EQ (value (processor, "Bits"), 6.0f);
+
+    presets.selectNextPreset (apvts);
+    EXPECT_EQ (presets.presetName, "a1");
+    presets.selectPreviousPreset (apvts);
+    EXPECT_EQ (presets.presetName, "Lead.2");
+    presets.selectPreviousPreset (apvts);
+    EXPECT_EQ (presets.presetName, "b10");
+    EXPECT_EQ (value (processor, "Bits"), 3.0f);
+}
+
+TEST_F (PresetLibrary, SaveAsForcesTheExtensionAndRoundTrips)
+{
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, { { "Cutoff", 1234.0f }, { "Filter_Type", 3.0f }, { "Amplitude", -7.5f },
+                                { "Rate_Mod_Source", 2.0f }, { "Rate_Mod_Depth", 0.25f } });
+
+    const auto chosen = presetsDirectory().getChildFile ("Bass.txt");
+    EXPECT_TRUE (processor.presetState.savePresetAs (processor.apvts, chosen).wasOk());
+    EXPECT_EQ (processor.presetState.presetName, "Bass");
+    EXPECT_FALSE (chosen.exists());
+
+    const auto file = presetsDirectory().getChildFile ("Bass.qmp");
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quillmoor>\r\n  <PARAM ")) << text;
+    EXPECT_FALSE (text.contains ("Preset_Name"));
+
+    QuillmoorAudioProcessor other;
+    ASSERT_TRUE (loadPresetFile (file, other.apvts).wasOk());
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* p = static_cast<juce::AudioParameterFloat*> (parameter);
+        EXPECT_EQ (other.apvts.getRawParameterValue (p->getParameterID())->load(), p->get()) << p->getParameterID();
+    }
+}
+
+TEST_F (PresetLibrary, FailuresReturnTheirMessagesAndChangeNothing)
+{
+    QuillmoorAudioProcessor processor;
+    setParameter (processor, "Drive", 40.0f);
+
+    const auto garbage = presetsDirectory().getChildFile ("Broken.qmp");
+    garbage.replaceWithText ("<Quillmoor><PARAM id=");
+
+    for (const auto& file : { garbage, presetsDirectory().getChildFile ("Missing.qmp") })
+    {
+        const auto result = loadPresetFile (file, processor.apvts);
+        EXPECT_EQ (result.getErrorMessage(), "Invalid preset file supplied, could not load preset.");
+        EXPECT_EQ (value (processor, "Drive"), 40.0f);
+    }
+
+    // The name still follows the choice, so previous/next carry on from it.
+    processor.presetState.loadPresetAt (processor.apvts, { "Broken" }, 0);
+    EXPECT_EQ (processor.presetState.presetName, "Broken");
+
+    const auto blocked = presetsDirectory().getChildFile ("NotAFolder");
+    blocked.replaceWithText ("file");
+    EXPECT_EQ (savePresetFile (processor.apvts.copyState(), blocked.getChildFile ("x.qmp")).getErrorMessage(),
+               "Could not write preset to file.");
+    EXPECT_EQ (savePresetFile (juce::ValueTree(), presetsDirectory().getChildFile ("y.qmp")).getErrorMessage(),
+               "Invalid preset data supplied, failed to save preset.");
+}
+
+TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
+{
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, { { "Cutoff", 900.0f }, { "Resonance", 20.0f }, { "Drive", 30.0f }, { "Bits", 5.0f } });
+
+    const auto file = presetsDirectory().getChildFile ("Hostile.qmp");
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quillmoor>"
+                          "<PARAM id=\"Cutoff\" value=\"nan\"/><PARAM id=\"Resonance\" value=\"inf\"/>"
+                          "<PARAM id=\"Drive\" value=\"loud\"/><PARAM id=\"Bits\" value=\"400\"/>"
+                          "<PARAM id=\"Rate\" value=\"3\"/></Quillmoor>");
+
+    ASSERT_TRUE (loadPresetFile (file, processor.apvts).wasOk());
+    EXPECT_EQ (value (processor, "Cutoff"), 900.0f);
+    EXPECT_EQ (value (processor, "Resonance"), 20.0f);
+    EXPECT_EQ (value (processor, "Drive"), 30.0f);
+    EXPECT_EQ (value (processor, "Bits"), 16.0f); // finite but out of range: clamped
+    EXPECT_EQ (value (processor, "Rate"), 3.0f);
+}
+
+TEST_F (PresetLibrary, InitialiseParametersKeepsTheName)
+{
+    QuillmoorAudioProcessor processor;
+    processor.presetState.presetName = "Mine";
+    setParameters (processor, { { "Cutoff", 300.0f }, { "Bits_Mod_Source", 3.0f }, { "Bits_Mod_Depth", 0.9f } });
+
+    for (bool live : { false, true })
+    {
+        PresetState::initialiseParameters (processor, live);
+        EXPECT_EQ (value (processor, "Cutoff"), 11000.0f);
+        EXPECT_EQ (value (processor, "Bits_Mod_Source"), 0.0f);
+        EXPECT_EQ (value (processor, "Bits_Mod_Depth"), 0.0f);
+        EXPECT_EQ (processor.presetState.presetName, "Mine");
+        setParameter (processor, "Cutoff", 300.0f);
+    }
+}
+
+TEST_F (PresetLibrary, SavedDefaultStartsEveryNewInstance)
+{
+    QuillmoorAudioProcessor processor;
+    setParameter (processor, "LFOs_Mix", 12.0f);
+    ASSERT_TRUE (PresetState::saveAsDefault (processor.apvts).wasOk());
+    EXPECT_EQ (processor.presetState.presetName, "INIT");
+
+    QuillmoorAudioProcessor next;
+    EXPECT_EQ (next.presetState.presetName, "User_Default");
+    EXPECT_EQ (value (next, "LFOs_Mix"), 12.0f);
+}
+
+TEST_F (PresetLibrary, PreferencesKeepTheEditorSize)
+{
+    {
+        auto prefs = createPreferencesFile();
+        EXPECT_EQ (prefs->getIntValue (PreferenceKeys::editorWidth, 640), 640);
+        prefs->setValue (PreferenceKeys::editorWidth, 960);
+        prefs->setValue (PreferenceKeys::editorHeight, 600);
+        EXPECT_TRUE (prefs->saveIfNeeded());
+    }
+
+    auto reopened = createPreferencesFile();
+    EXPECT_EQ (reopened->getIntValue (PreferenceKeys::editorWidth, 640), 960);
+    EXPECT_EQ (reopened->getIntValue (PreferenceKeys::editorHeight, 400), 600);
+
+    const auto xml = juce::parseXML (preferencesFileLocation());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+}
