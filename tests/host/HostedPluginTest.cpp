@@ -191,3 +191,33 @@ TEST (HostedPlugin, ChainEndToEnd)
         EXPECT_LT (worst, 1e-6f);
     }
 }
+
+TEST (HostedPlugin, NewInstancesStartFromTheUsersDefaultPreset)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Tessaly_Works/Presets/Quillmoor");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("User_Default.qmp");
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quillmoor>\r\n"
+                          "  <PARAM id=\"Bits\" value=\"5.0\"/>\r\n</Quillmoor>\r\n");
+
+    auto plugin = PluginHost::load();
+    file.deleteFile();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getParameters()[6]->getCurrentValueAsText(), "5");
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    // JUCE's host keeps the component's own blob base64-encoded inside its XML.
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    auto* component = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (blob.fromBase64Encoding (component->getAllSubText()));
+    const auto ours = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (ours, nullptr);
+    auto* name = ours->getChildByName ("Preset_Name");
+    ASSERT_NE (name, nullptr);
+    EXPECT_EQ (name->getStringAttribute ("Preset_Name"), "User_Default");
+}
