@@ -17,3 +17,11 @@ echo "==> Installed the plug-in: $dest"
 demo="$QUILLMOOR_ROOT/demo/quillmoor-demo.wav"
 "$BUILD_DIR/tools/quillmoor-render" --plugin "$dest" "$demo" > /dev/null
 echo "==> Rendered the demo through it: $demo"
+
+# Factory presets go into the user's preset folder; files already there stay untouched.
+presets="${XDG_CONFIG_HOME:-$HOME/.config}/Tessaly_Works/Presets/Quillmoor"
+mkdir -p "$presets"
+for preset in "$QUILLMOOR_ROOT"/presets/*.qmp; do
+    [ -e "$presets/$(basename "$preset")" ] || cp "$preset" "$presets/"
+done
+echo "==> Factory presets are in: $presets"
