@@ -60,15 +60,13 @@ void reportFrames (benchmark::State& state, double sampleRate)
     state.counters["sample_rate"] = sampleRate;
 }
 
-void processorBenchmark (benchmark::State& state, Case c)
+/** Times one pass of the test input through `processBlock (block)` in
+    512-sample blocks, restoring the input outside the timed region. */
+template <typename ProcessBlock>
+void timeBlocks (benchmark::State& state, double sampleRate, ProcessBlock&& processBlock)
 {
-    QuillmoorAudioProcessor processor;
-    applySettings (processor, *c.settings);
-    processor.prepareToPlay (c.sampleRate, blockSize);
-
     const auto input = makeInput();
     auto audio = input;
-    juce::MidiBuffer midi;
 
     for (auto _ : state)
     {
@@ -79,12 +77,22 @@ void processorBenchmark (benchmark::State& state, Case c)
         for (int b = 0; b < numBlocks; ++b)
         {
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-            processor.processBlock (block, midi);
+            processBlock (block);
         }
         benchmark::DoNotOptimize (audio.getReadPointer (0));
     }
 
-    reportFrames (state, c.sampleRate);
+    reportFrames (state, sampleRate);
+}
+
+void processorBenchmark (benchmark::State& state, Case c)
+{
+    QuillmoorAudioProcessor processor;
+    applySettings (processor, *c.settings);
+    processor.prepareToPlay (c.sampleRate, blockSize);
+    juce::MidiBuffer midi;
+
+    timeBlocks (state, c.sampleRate, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); });
 }
 
 void literalBenchmark (benchmark::State& state, Case c)
@@ -97,24 +105,7 @@ void literalBenchmark (benchmark::State& state, Case c)
     literal.prepare (c.sampleRate, blockSize);
     const LiteralTransport transport { 120.0, false, false, -1 };
 
-    const auto input = makeInput();
-    auto audio = input;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        audio.makeCopyOf (input, true);
-        state.ResumeTiming();
-
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-            literal.process (block, params, transport);
-        }
-        benchmark::DoNotOptimize (audio.getReadPointer (0));
-    }
-
-    reportFrames (state, c.sampleRate);
+    timeBlocks (state, c.sampleRate, [&] (juce::AudioBuffer<float>& block) { literal.process (block, params, transport); });
 }
 
 /** Prints the usual table, then the processor against the literal chain. */
