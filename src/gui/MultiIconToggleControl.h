@@ -1,0 +1,47 @@
+#pragma once
+
+#include "gui/LookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace tswk::gui
+{
+
+/** Shows one icon per choice of a parameter and steps to the next choice on
+    each click. It follows changes from elsewhere by polling. */
+class MultiIconToggleControl : public juce::Component
+{
+public:
+    MultiIconToggleControl (const juce::String& parameterID, juce::AudioProcessorValueTreeState&);
+
+    /** One per choice, in choice order. */
+    void addIcon (const void* svgData, size_t numBytes);
+
+    /** Recolours the icons' white and takes the parameter's current choice. */
+    void setIconColour (juce::Colour);
+
+    /** Called from the owner's timer. */
+    void updateFromParameter();
+
+    int getCurrentIndex() const noexcept { return currentIndex; }
+    int getNumIcons() const noexcept { return (int) icons.size(); }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void advance();
+    int parameterChoice() const;
+
+    std::vector<std::unique_ptr<juce::Drawable>> icons;
+    TWLookAndFeel::TransparentButton button;
+    int currentIndex = 0;
+    juce::String parameterID;
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    bool isUpdating = false;
+};
+
+} // namespace tswk::gui
