@@ -3,7 +3,7 @@
 # suite through ctest, inside a virtual X display for the editor tests.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${QUILLMOOR_PACKAGES[@]}" xvfb xauth
+install_packages "${QUILLMOOR_PACKAGES[@]}" xvfb xauth xdotool
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 

@@ -1,21 +1,52 @@
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "state/Preferences.h"
 
 namespace quillmoor
 {
 
 QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProcessor& processor)
-    : AudioProcessorEditor (processor)
+    : AudioProcessorEditor (processor),
+      audioProcessor (processor),
+      widthKey (PreferenceKeys::editorWidth),
+      heightKey (PreferenceKeys::editorHeight),
+      mainComponent (processor)
 {
-    setSize (designWidth, designHeight);
+    addAndMakeVisible (mainComponent);
+
+    setResizable (true, true);
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+    getConstrainer()->setMinimumWidth (minimumWidth);
+
+    int width = MainComponent::width, height = MainComponent::height;
+    if (auto* prefs = audioProcessor.propertiesFile.get())
+    {
+        width = prefs->getIntValue (widthKey, width);
+        height = prefs->getIntValue (heightKey, height);
+    }
+
+    setSize (width, height);
 }
+
+QuillmoorAudioProcessorEditor::~QuillmoorAudioProcessorEditor() = default;
 
 void QuillmoorAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff191919));
-    g.setColour (juce::Colours::white);
-    g.setFont (20.0f);
-    g.drawFittedText ("Quillmoor", getLocalBounds(), juce::Justification::centred, 1);
+    g.fillAll (juce::Colour (0xff000000));
+}
+
+void QuillmoorAudioProcessorEditor::resized()
+{
+    // The panel always lays itself out at 640 x 400; only its scale follows the window.
+    mainComponent.setBounds (0, 0, MainComponent::width, MainComponent::height);
+    mainComponent.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) MainComponent::width));
+
+    if (auto* prefs = audioProcessor.propertiesFile.get(); prefs != nullptr && ! getLocalBounds().isEmpty())
+    {
+        prefs->setValue (widthKey, getWidth());
+        prefs->setValue (heightKey, getHeight());
+        prefs->saveIfNeeded();
+    }
 }
 
 } // namespace quillmoor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/MainComponent.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillmoor
@@ -7,17 +9,28 @@ namespace quillmoor
 
 class QuillmoorAudioProcessor;
 
+/** The plug-in window: the 640 x 400 panel scaled to the window's width, at a
+    fixed 1.6 aspect ratio, with the last size remembered for the next window. */
 class QuillmoorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit QuillmoorAudioProcessorEditor (QuillmoorAudioProcessor&);
+    ~QuillmoorAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
 
-    static constexpr int designWidth = 640;
-    static constexpr int designHeight = 400;
+    MainComponent& getMainComponent() noexcept { return mainComponent; }
+
+    static constexpr double aspectRatio = 1.6;
+    static constexpr int minimumWidth = 160;
 
 private:
+    QuillmoorAudioProcessor& audioProcessor;
+    const juce::String widthKey;
+    const juce::String heightKey;
+    MainComponent mainComponent;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorAudioProcessorEditor)
 };
 

@@ -1,0 +1,304 @@
+#include "editor/Footer.h"
+
+#include "engine/PluginProcessor.h"
+#include "resources/Resources.h"
+#include "state/PresetLibrary.h"
+
+namespace quillmoor
+{
+
+namespace
+{
+    const juce::Colour footerBackground { 0xff191919 };
+    const juce::Colour currentPresetColour { 0xff0fd3e5 };
+
+    constexpr int buttonHeight = 20;
+    constexpr int iconButtonWidth = 20;
+    constexpr int gap = 4;
+    constexpr int productLogoHeight = 16;
+    constexpr int makerLogoHeight = 22;
+
+    void drawLogo (juce::Graphics& g, const juce::Drawable* logo, int x, int y, int width, int height)
+    {
+        if (logo != nullptr)
+            logo->drawWithin (g, juce::Rectangle<int> (x, y, juce::jmax (0, width), height).toFloat(),
+                              juce::RectanglePlacement::centred, 1.0f);
+    }
+}
+
+Footer::Footer (QuillmoorAudioProcessor& processor)
+    : audioProcessor (processor),
+      presetButton (juce::String()),
+      previousButton (resources::previousIcon.createDrawable(), resources::previousIcon.createDrawable()),
+      nextButton (resources::nextIcon.createDrawable(), resources::nextIcon.createDrawable()),
+      randomButton (resources::randomIcon.createDrawable(), resources::randomIcon.createDrawable()),
+      menuButton (resources::menuIcon.createDrawable(), resources::menuIcon.createDrawable())
+{
+    addAndMakeVisible (presetButton);
+    presetButton.onClick = [this] { showPresetMenu(); };
+
+    makerLogo = resources::makerLogoSvg.createDrawable();
+    productLogo = resources::productLogoSvg.createDrawable();
+
+    addAndMakeVisible (previousButton);
+    addAndMakeVisible (nextButton);
+    addAndMakeVisible (randomButton);
+    addAndMakeVisible (menuButton);
+
+    previousButton.onClick = [this] { selectPreviousPreset(); };
+    nextButton.onClick = [this] { selectNextPreset(); };
+    randomButton.onClick = [this] { randomiseParameters(); };
+    menuButton.onClick = [this] { showSettingsMenu(); };
+
+    setSize (640, 115);
+}
+
+Footer::~Footer() = default;
+
+void Footer::paint (juce::Graphics& g)
+{
+    g.fillAll (footerBackground);
+
+    const int height = getHeight();
+    drawLogo (g, productLogo.get(), 0, (height - productLogoHeight) / 2, randomButton.getX(), productLogoHeight);
+
+    const int makerLeft = menuButton.getRight();
+    drawLogo (g, makerLogo.get(), makerLeft, (height - makerLogoHeight) / 2, getWidth() - makerLeft, makerLogoHeight);
+}
+
+void Footer::resized()
+{
+    const int width = (getWidth() / 5) * 2;
+    juce::Rectangle<int> area ((getWidth() - width) / 2, (getHeight() - buttonHeight) / 2, width, buttonHeight);
+
+    // Rectangle's remove functions clamp, so a narrow footer shrinks the later pieces to 0.
+    randomButton.setBounds (area.removeFromLeft (iconButtonWidth));
+    area.removeFromLeft (gap);
+    previousButton.setBounds (area.removeFromLeft (iconButtonWidth));
+    area.removeFromLeft (gap);
+
+    menuButton.setBounds (area.removeFromRight (iconButtonWidth));
+    area.removeFromRight (gap);
+    nextButton.setBounds (area.removeFromRight (iconButtonWidth));
+    area.removeFromRight (gap);
+
+    presetButton.setBounds (area);
+}
+
+void Footer::updatePresetName (const juce::String& name)
+{
+    if (errorMessage.isNotEmpty())
+    {
+        // Signed difference survives the millisecond counter wrapping round.
+        const auto remaining = (juce::int32) (errorDeadline - juce::Time::getMillisecondCounter());
+
+        if (remaining > 0)
+        {
+            presetButton.setButtonText (errorMessage);
+            return;
+        }
+
+        errorMessage.clear();
+    }
+
+    presetButton.setButtonText (name);
+}
+
+void Footer::reportResult (const juce::Result& result)
+{
+    if (result.wasOk())
+    {
+        // A newer success must not leave an older failure on screen.
+        errorMessage.clear();
+        return;
+    }
+
+    errorMessage = result.getErrorMessage();
+    errorDeadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, errorDisplayMilliseconds);
+}
+
+//==============================================================================
+juce::PopupMenu Footer::buildPresetMenu (const juce::StringArray& names)
+{
+    const auto currentName = audioProcessor.presetState.presetName;
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+
+    // The action runs asynchronously after the menu closes, possibly after the editor has gone.
+    menu.addItem ("SAVE PRESET...", [safe = juce::Component::SafePointer<Footer> (this)]
+    {
+        if (safe != nullptr)
+            safe->savePresetAs();
+    });
+    menu.addSeparator();
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        if (names[i] == currentName)
+            menu.addColouredItem (i + 1, names[i], currentPresetColour, true, false);
+        else
+            menu.addItem (i + 1, names[i], true, false);
+    }
+
+    return menu;
+}
+
+void Footer::handlePresetMenuResult (const juce::StringArray& names, int result)
+{
+    if (result > 0)
+        loadPresetAt (names, result - 1);
+}
+
+void Footer::showPresetMenu()
+{
+    const auto names = getPresetNames();
+    auto menu = buildPresetMenu (names);
+
+    const auto result = menu.showMenu (juce::PopupMenu::Options()
+                                           .withTargetComponent (presetButton)
+                                           .withItemThatMustBeVisible (1)
+                                           .withMinimumWidth (40)
+                                           .withMaximumNumColumns (4));
+    handlePresetMenuResult (names, result);
+}
+
+juce::String Footer::versionText()
+{
+    return (juce::String ("Quillmoor") + " " + "v " + "1.4.0").toUpperCase();
+}
+
+juce::PopupMenu Footer::buildSettingsMenu()
+{
+    const juce::Component::SafePointer<Footer> safe (this);
+    const auto whileAlive = [safe] (void (Footer::*operation)())
+    {
+        return [safe, operation]
+        {
+            if (safe != nullptr)
+                (safe.getComponent()->*operation)();
+        };
+    };
+
+    // Uses the default look-and-feel, which the main panel makes its own.
+    juce::PopupMenu menu;
+    menu.addItem ("INITIALIZE PARAMETERS", whileAlive (&Footer::initialiseParameters));
+    menu.addItem ("SAVE CURRENT STATE AS DEFAULT", whileAlive (&Footer::saveCurrentStateAsDefault));
+    menu.addItem ("OPEN PRESETS DIRECTORY", [] { presetsDirectory().revealToUser(); });
+    menu.addItem ("SHOW PREFERENCES FILE", [safe]
+    {
+        if (safe != nullptr && safe->audioProcessor.propertiesFile != nullptr)
+            safe->audioProcessor.propertiesFile->getFile().revealToUser();
+    });
+    menu.addItem (versionItemId, versionText(), false, false);
+    return menu;
+}
+
+void Footer::showSettingsMenu()
+{
+    auto menu = buildSettingsMenu();
+
+    // The result is unused: each entry's action runs once the menu has closed.
+    menu.showMenu (juce::PopupMenu::Options()
+                       .withTargetComponent (menuButton)
+                       .withItemThatMustBeVisible (1)
+                       .withMinimumWidth (40));
+}
+
+//==============================================================================
+juce::StringArray Footer::getPresetNames() const
+{
+    return quillmoor::getPresetNames();
+}
+
+void Footer::loadPresetAt (const juce::StringArray& names, int index)
+{
+    reportResult (audioProcessor.presetState.loadPresetAt (audioProcessor.apvts, names, index));
+}
+
+void Footer::selectPreviousPreset()
+{
+    reportResult (audioProcessor.presetState.selectPreviousPreset (audioProcessor.apvts));
+}
+
+void Footer::selectNextPreset()
+{
+    reportResult (audioProcessor.presetState.selectNextPreset (audioProcessor.apvts));
+}
+
+void Footer::savePresetAs()
+{
+    juce::FileChooser chooser ("Save Preset", presetsDirectory(), "*." + presetExtension, true);
+
+    if (! chooser.browseForFileToSave (true))
+        return;
+
+    reportResult (audioProcessor.presetState.savePresetAs (audioProcessor.apvts, chooser.getResult()));
+}
+
+void Footer::saveCurrentStateAsDefault()
+{
+    reportResult (PresetState::saveAsDefault (audioProcessor.apvts));
+}
+
+void Footer::initialiseParameters()
+{
+    PresetState::initialiseParameters (audioProcessor, juce::PluginHostType().isAbletonLive());
+}
+
+void Footer::randomiseParameters()
+{
+    const auto& ids = audioProcessor.parameterIDs;
+
+    struct Target
+    {
+        juce::String id;
+        bool twoState;
+    };
+
+    // Fixed order: each parameter takes the next draw, so the sequence matters.
+    const Target targets[] {
+        { ids.cutoff, false },
+        { ids.cutoff + ids.modDepthSuffix, false },
+        { ids.cutoff + ids.modSourceSuffix, false },
+        { ids.resonance, false },
+        { ids.resonance + ids.modDepthSuffix, false },
+        { ids.resonance + ids.modSourceSuffix, false },
+        { ids.distortionRouting, true },
+        { ids.filterType, false },
+        { ids.rate, false },
+        { ids.rate + ids.modDepthSuffix, false },
+        { ids.rate + ids.modSourceSuffix, false },
+        { ids.bits, false },
+        { ids.bits + ids.modDepthSuffix, false },
+        { ids.bits + ids.modSourceSuffix, false },
+        { ids.loFiRouting, false },
+        { ids.lfo1Rate, false },
+        { ids.lfo1SyncedRate, false },
+        { ids.lfo1Sync, true },
+        { ids.lfo1Wave, false },
+        { ids.lfo2Rate, false },
+        { ids.lfo2SyncedRate, false },
+        { ids.lfo2Sync, true },
+        { ids.lfo2Wave, false },
+        { ids.lfosMix, false },
+    };
+
+    for (const auto& target : targets)
+    {
+        const auto u = random.nextFloat();
+        const auto value = target.twoState ? (u > 0.5f ? 1.0f : 0.0f) : u;
+
+        auto* parameter = audioProcessor.apvts.getParameter (target.id);
+        jassert (parameter != nullptr);
+
+        if (parameter == nullptr)
+            continue;
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
+}
+
+} // namespace quillmoor

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "gui/IconButtonControl.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace quillmoor
+{
+
+class QuillmoorAudioProcessor;
+
+/** The bar along the bottom of the main panel: logos, the randomiser,
+    previous/next, the preset list and the settings menu. Everything it shows
+    or changes lives in the processor; all of it runs on the message thread. */
+class Footer : public juce::Component
+{
+public:
+    explicit Footer (QuillmoorAudioProcessor&);
+    ~Footer() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Called by the main panel's refresh timer with the current preset name.
+        While a failed load or save is being reported, the button shows the
+        failure instead. */
+    void updatePresetName (const juce::String& name);
+
+    /** How long a failure stays on the preset button. */
+    static inline int errorDisplayMilliseconds = 3000;
+
+    // Menus, shown synchronously; item actions run after the menu has closed.
+    void showPresetMenu();
+    void showSettingsMenu();
+
+    /** "SAVE PRESET...", a separator, then one entry per name with ID index + 1. */
+    juce::PopupMenu buildPresetMenu (const juce::StringArray& names);
+    juce::PopupMenu buildSettingsMenu();
+
+    /** What a preset-menu result does: a positive ID loads names[ID - 1]. */
+    void handlePresetMenuResult (const juce::StringArray& names, int result);
+
+    // Preset operations.
+    juce::StringArray getPresetNames() const;
+    void loadPresetAt (const juce::StringArray& names, int index);
+    void selectPreviousPreset();
+    void selectNextPreset();
+    void savePresetAs();
+    void saveCurrentStateAsDefault();
+    void initialiseParameters();
+
+    /** Gives 24 parameters random normalised values, one draw each. */
+    void randomiseParameters();
+
+    /** Makes the randomiser reproducible. */
+    void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
+
+    static juce::String versionText();
+
+    const juce::TextButton& getPresetButton() const noexcept { return presetButton; }
+    const tswk::gui::IconButtonControl& getPreviousButton() const noexcept { return previousButton; }
+    const tswk::gui::IconButtonControl& getNextButton() const noexcept { return nextButton; }
+    const tswk::gui::IconButtonControl& getRandomButton() const noexcept { return randomButton; }
+    const tswk::gui::IconButtonControl& getMenuButton() const noexcept { return menuButton; }
+
+    static constexpr int versionItemId = -10;
+
+private:
+    /** Keeps a failure to show on the preset button; a success clears it. */
+    void reportResult (const juce::Result&);
+
+    QuillmoorAudioProcessor& audioProcessor;
+    juce::Random random;
+    juce::TextButton presetButton;
+    tswk::gui::IconButtonControl previousButton;
+    tswk::gui::IconButtonControl nextButton;
+    tswk::gui::IconButtonControl randomButton;
+    tswk::gui::IconButtonControl menuButton;
+    std::unique_ptr<juce::Drawable> makerLogo;
+    std::unique_ptr<juce::Drawable> productLogo;
+
+    juce::String errorMessage;
+    juce::uint32 errorDeadline = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Footer)
+};
+
+} // namespace quillmoor

@@ -1,0 +1,121 @@
+#include "panel/ControlGroups.h"
+#include "engine/PluginProcessor.h"
+#include "resources/Resources.h"
+
+namespace quillmoor
+{
+
+void styleCaption (juce::Label& caption, const juce::String& text)
+{
+    caption.setText (text, juce::dontSendNotification);
+    caption.setJustificationType (juce::Justification::centred);
+    caption.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    caption.setFont (juce::Font (10.0f));
+}
+
+//==============================================================================
+LabelledKnob::LabelledKnob (const juce::String& text, juce::Colour colour, QuillmoorAudioProcessor& processor,
+                            const juce::String& parameterID)
+    : knob (createKnob (colour)),
+      knobAttachment (std::make_unique<SliderAttachment> (processor.apvts, parameterID, *knob))
+{
+    styleCaption (caption, text);
+}
+
+void LabelledKnob::placeKnob (juce::Rectangle<int> knobBounds, int cellWidth)
+{
+    knob->setBounds (knobBounds);
+    caption.setBounds (knobBounds.getX() + (40 - cellWidth) / 2, knobBounds.getBottom(), cellWidth, 14);
+}
+
+//==============================================================================
+ModulatedKnob::ModulatedKnob (const juce::String& text, juce::Colour colour, int target, QuillmoorAudioProcessor& processor,
+                              const juce::String& parameterID)
+    : knob (createKnob (colour)),
+      depthSlider (createKnob (colour)),
+      inputPoint (target, processor),
+      targetIndex (target),
+      knobAttachment (std::make_unique<SliderAttachment> (processor.apvts, parameterID, *knob)),
+      depthAttachment (std::make_unique<SliderAttachment> (processor.apvts, parameterID + processor.parameterIDs.modDepthSuffix, *depthSlider))
+{
+    depthSlider->setSliderStyle (juce::Slider::LinearHorizontal);
+    depthSlider->setColour (juce::Slider::thumbColourId, colour);
+    styleCaption (caption, text);
+}
+
+void ModulatedKnob::layOut (juce::Rectangle<int> cell)
+{
+    const int w = cell.getWidth();
+    auto rest = cell;
+    const auto knobArea = rest.removeFromTop (cell.getHeight() / 3 * 2);
+
+    const auto knobBounds = knobArea.withSizeKeepingCentre (40, 40);
+    knob->setBounds (knobBounds);
+    caption.setBounds (knobBounds.getX() + (40 - w) / 2, knobBounds.getBottom(), w, 14);
+
+    const juce::Rectangle<int> depthRegion (rest.getX() + (w - w / 2) / 2, rest.getY(), w / 2, rest.getHeight());
+    depthSlider->setBounds (depthRegion.withSizeKeepingCentre (80, 12));
+    inputPoint.setBounds (depthRegion.getRight() + 6, rest.getY() + (rest.getHeight() - 16) / 2, 16, 16);
+}
+
+//==============================================================================
+namespace
+{
+    juce::RangedAudioParameter* waveParameter (QuillmoorAudioProcessor& processor, int lfo)
+    {
+        return processor.apvts.getParameter (processor.parameterIDs.lfoWave (lfo));
+    }
+
+    juce::NormalisableRange<float> rangeOf (juce::RangedAudioParameter* parameter)
+    {
+        return parameter != nullptr ? parameter->getNormalisableRange() : juce::NormalisableRange<float>();
+    }
+}
+
+LFOModule::LFOModule (QuillmoorAudioProcessor& processor, int lfo, const PanelColours& palette)
+    : waveformSelector (waveParameter (processor, lfo), rangeOf (waveParameter (processor, lfo))),
+      syncButton (resources::syncLinkIcon.createDrawable(), resources::syncLinkIcon.createDrawable()),
+      rateControl (processor.apvts, processor.parameterIDs.lfoRate (lfo), processor.parameterIDs.lfoSyncedRate (lfo), palette.lfo),
+      connectorDrawable (resources::connectorIcon.createDrawable())
+{
+    syncButton.setClickingTogglesState (true);
+    connectorDrawable->setAlpha (0.2f);
+    syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        processor.apvts, processor.parameterIDs.lfoSync (lfo), syncButton);
+}
+
+void LFOModule::layOut (juce::Rectangle<int> content)
+{
+    auto bottom = content;
+    const auto top = bottom.removeFromTop (content.getHeight() / 2);
+
+    rateControl.setBounds (content.getX() + 10, top.getY() + (top.getHeight() - 20) / 2, 60, 20);
+    const auto rate = rateControl.getBounds();
+    syncButton.setBounds (rate.getRight() + 20, rate.getY(), 20, rate.getHeight());
+
+    const juce::Rectangle<int> gap (rate.getRight() + 3, rate.getY(), syncButton.getX() - 3 - (rate.getRight() + 3), rate.getHeight());
+    if (! gap.isEmpty())
+        connectorDrawable->setTransformToFit (gap.toFloat(), juce::RectanglePlacement::centred);
+
+    waveformSelector.setBounds (bottom.reduced (10));
+}
+
+//==============================================================================
+FilterSection::FilterSection (QuillmoorAudioProcessor& processor, juce::Colour colour)
+    : cut ("CUT", colour, 0, processor, processor.parameterIDs.cutoff),
+      res ("RES", colour, 1, processor, processor.parameterIDs.resonance),
+      drive ("DRIVE", colour, processor, processor.parameterIDs.drive)
+{
+}
+
+LoFiSection::LoFiSection (QuillmoorAudioProcessor& processor, juce::Colour knobColour, juce::Colour toggleColour)
+    : rate ("RATE", knobColour, 2, processor, processor.parameterIDs.rate),
+      bits ("BITS", knobColour, 3, processor, processor.parameterIDs.bits),
+      loFiRoutingToggle (processor.parameterIDs.loFiRouting, processor.apvts)
+{
+    for (const auto& icon : { resources::loFiSerialIcon, resources::loFiParallelIcon, resources::loFiMultiplyIcon })
+        loFiRoutingToggle.addIcon (icon.data, (size_t) icon.size);
+    loFiRoutingToggle.setIconColour (toggleColour);
+}
+
+} // namespace quillmoor

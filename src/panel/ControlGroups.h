@@ -1,0 +1,96 @@
+#pragma once
+
+#include "gui/IconButtonControl.h"
+#include "gui/LFORateControl.h"
+#include "gui/MultiIconToggleControl.h"
+#include "gui/TswkKnob.h"
+#include "gui/WaveformSelector.h"
+#include "panel/PatchPoints.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quillmoor
+{
+
+class QuillmoorAudioProcessor;
+
+/** The panel's colours. */
+struct PanelColours
+{
+    juce::Colour filter { 0xff2660a4 };
+    juce::Colour loFi { 0xff2660a4 };
+    juce::Colour output { 0xff2660a4 };
+    juce::Colour lfo { 0xff2660a4 };
+    juce::Colour neutral { 0xff8f8f8f };
+    juce::Colour highlight { 0xff0fd3e5 };
+};
+
+using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+/** A knob with its caption: the layout's rule for the caption under a knob. */
+struct LabelledKnob
+{
+    LabelledKnob (const juce::String& text, juce::Colour colour, QuillmoorAudioProcessor&, const juce::String& parameterID);
+
+    /** Puts the knob at `knobBounds` and the caption under it, as wide as `cellWidth`. */
+    void placeKnob (juce::Rectangle<int> knobBounds, int cellWidth);
+
+    std::unique_ptr<TswkKnob> knob;
+    juce::Label caption;
+    std::unique_ptr<SliderAttachment> knobAttachment;
+};
+
+/** A modulatable parameter: knob, caption, depth slider and input jack. */
+struct ModulatedKnob
+{
+    ModulatedKnob (const juce::String& text, juce::Colour colour, int targetIndex, QuillmoorAudioProcessor&,
+                   const juce::String& parameterID);
+
+    /** Knob in the top two thirds of the cell, depth slider and jack below. */
+    void layOut (juce::Rectangle<int> cell);
+
+    std::unique_ptr<TswkKnob> knob;
+    std::unique_ptr<TswkKnob> depthSlider;
+    InputPatchPoint inputPoint;
+    juce::Label caption;
+    int targetIndex;
+    std::unique_ptr<SliderAttachment> knobAttachment;
+    std::unique_ptr<SliderAttachment> depthAttachment;
+};
+
+/** One LFO's controls. */
+struct LFOModule
+{
+    LFOModule (QuillmoorAudioProcessor&, int lfoIndex, const PanelColours&);
+
+    void layOut (juce::Rectangle<int> content);
+
+    WaveformSelector waveformSelector;
+    tswk::gui::IconButtonControl syncButton;
+    LFORateControl rateControl;
+    std::unique_ptr<juce::Drawable> connectorDrawable;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment;
+};
+
+struct FilterSection
+{
+    FilterSection (QuillmoorAudioProcessor&, juce::Colour);
+
+    ModulatedKnob cut;
+    ModulatedKnob res;
+    LabelledKnob drive;
+};
+
+struct LoFiSection
+{
+    LoFiSection (QuillmoorAudioProcessor&, juce::Colour knobColour, juce::Colour toggleColour);
+
+    ModulatedKnob rate;
+    ModulatedKnob bits;
+    tswk::gui::MultiIconToggleControl loFiRoutingToggle;
+};
+
+/** Caption text style shared by every knob. */
+void styleCaption (juce::Label&, const juce::String& text);
+
+} // namespace quillmoor

@@ -1,0 +1,303 @@
+#include "panel/MainComponent.h"
+#include "engine/PluginProcessor.h"
+#include "resources/Resources.h"
+
+namespace quillmoor
+{
+
+MainComponent::MainComponent (QuillmoorAudioProcessor& p)
+    : processor (p),
+      filterSection (p, palette.filter),
+      filterTypeToggle (p.parameterIDs.filterType, p.apvts),
+      distortionRoutingToggle (p.parameterIDs.distortionRouting, p.apvts),
+      loFiSection (p, palette.loFi, palette.highlight),
+      dryWet ("DRY/WET", palette.output, 4, p, p.parameterIDs.dryWetMix),
+      amp ("AMP", palette.output, p, p.parameterIDs.amplitude),
+      lfoMixSlider (createKnob (palette.lfo)),
+      footer (p)
+{
+    tswk::gui::TWLookAndFeel::setBipolar (*dryWet.knob);
+
+    lfoMixAttachment = std::make_unique<SliderAttachment> (p.apvts, p.parameterIDs.lfosMix, *lfoMixSlider);
+    lfoMixSlider->setSliderStyle (juce::Slider::LinearHorizontal);
+    lfoMixSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xff2660a4));
+    tswk::gui::TWLookAndFeel::setBipolar (*lfoMixSlider);
+
+    // One look-and-feel for everything, popup menus and other windows included.
+    lookAndFeel.setDefaultSansSerifTypeface (resources::createOrbitronTypeface());
+    lookAndFeel.setColour (juce::TextButton::textColourOnId, palette.highlight);
+    setLookAndFeel (&lookAndFeel);
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    // Bottom to top.
+    for (auto* background : { &filterBackground, &loFiBackground, &outputBackground, &lfo1Background, &lfo2Background, &lfoMixBackground })
+        addAndMakeVisible (*background);
+    addAndMakeVisible (footer);
+
+    addModulatedKnob (filterSection.cut);
+    addModulatedKnob (filterSection.res);
+    addLabelledKnob (filterSection.drive);
+
+    for (const auto& icon : { resources::lowPassIcon, resources::highPassIcon, resources::bandPassIcon, resources::notchIcon })
+        filterTypeToggle.addIcon (icon.data, (size_t) icon.size);
+    filterTypeToggle.setIconColour (palette.highlight);
+    addAndMakeVisible (filterTypeToggle);
+
+    modeLabel.setText ("MODE", juce::dontSendNotification);
+    modeLabel.setFont (juce::Font (10.0f));
+    modeLabel.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (modeLabel);
+
+    for (const auto& icon : { resources::distortionPreIcon, resources::distortionPostIcon })
+        distortionRoutingToggle.addIcon (icon.data, (size_t) icon.size);
+    distortionRoutingToggle.setIconColour (palette.highlight);
+    addAndMakeVisible (distortionRoutingToggle);
+
+    addModulatedKnob (loFiSection.rate);
+    addModulatedKnob (loFiSection.bits);
+    addAndMakeVisible (loFiSection.loFiRoutingToggle);
+
+    addModulatedKnob (dryWet);
+    addLabelledKnob (amp);
+
+    // Built after the look-and-feel is installed, so the sync buttons take its on-colour.
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        auto* module = lfoModules.add (new LFOModule (p, lfo, palette));
+        addAndMakeVisible (*module->connectorDrawable);
+        addAndMakeVisible (module->waveformSelector);
+        addAndMakeVisible (module->syncButton);
+        addAndMakeVisible (module->rateControl);
+    }
+
+    addAndMakeVisible (*lfoMixSlider);
+
+    for (int source = 1; source <= 3; ++source)
+        addAndMakeVisible (outputPoints.add (new OutputPatchPoint (source)));
+
+    lastSourceValues.fill (0.0f);
+    setSize (width, height);
+    startTimer (50);
+}
+
+MainComponent::~MainComponent()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void MainComponent::addModulatedKnob (ModulatedKnob& group)
+{
+    addAndMakeVisible (*group.knob);
+    addAndMakeVisible (*group.depthSlider);
+    addAndMakeVisible (group.inputPoint);
+    addAndMakeVisible (group.caption);
+    inputPoints[(size_t) group.targetIndex] = &group.inputPoint;
+}
+
+void MainComponent::addLabelledKnob (LabelledKnob& group)
+{
+    addAndMakeVisible (*group.knob);
+    addAndMakeVisible (group.caption);
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+}
+
+void MainComponent::resized()
+{
+    auto work = getLocalBounds().reduced (2);
+    auto top = work.removeFromTop (work.getHeight() / 9 * 5);
+    auto bottom = work;
+
+    const auto filterArea = top.removeFromLeft (top.getWidth() / 4 * 2);
+    const auto loFiArea = top.removeFromLeft (top.getWidth() / 2);
+    const auto outputArea = top;
+
+    auto lfoRow = bottom.removeFromTop (bottom.getHeight() / 5 * 3);
+    const auto footerRow = bottom;
+    const auto lfo1Area = lfoRow.removeFromLeft (lfoRow.getWidth() / 3);
+    const auto lfoMixArea = lfoRow.removeFromLeft (lfoRow.getWidth() / 2);
+    const auto lfo2Area = lfoRow;
+
+    // Backgrounds leave one-pixel gaps between neighbours.
+    auto place = [] (juce::Component& c, juce::Rectangle<int> a, int dx, int dy, int dw, int dh)
+    {
+        c.setBounds (a.getX() + dx, a.getY() + dy, juce::jmax (0, a.getWidth() + dw), juce::jmax (0, a.getHeight() + dh));
+    };
+    place (filterBackground, filterArea, 0, 0, -1, -1);
+    place (loFiBackground, loFiArea, 1, 0, -2, -1);
+    place (outputBackground, outputArea, 1, 0, -1, -1);
+    place (lfo1Background, lfo1Area, 0, 1, -1, -2);
+    place (lfoMixBackground, lfoMixArea, 1, 1, -2, -2);
+    place (lfo2Background, lfo2Area, 1, 1, -1, -2);
+    place (footer, footerRow, 0, 1, 0, -1);
+
+    auto contentOf = [] (const juce::Component& background)
+    {
+        return background.getBounds().withTrimmedTop (26);
+    };
+
+    // Filter: CUT and RES above, DRIVE and the mode toggles below.
+    {
+        auto content = contentOf (filterBackground);
+        auto bottomRow = content;
+        auto topRow = bottomRow.removeFromTop (content.getHeight() / 2);
+        const auto bottomLeft = bottomRow.removeFromLeft (bottomRow.getWidth() / 2);
+        const auto bottomRight = bottomRow;
+        const auto topLeft = topRow.removeFromLeft (topRow.getWidth() / 2);
+
+        filterSection.cut.layOut (topLeft);
+        filterSection.res.layOut (topRow);
+        filterSection.drive.placeKnob (bottomLeft.withSizeKeepingCentre (40, 40).translated (0, -7), bottomLeft.getWidth());
+
+        filterTypeToggle.setBounds (bottomRight.withSizeKeepingCentre (20, 20));
+        const auto caption = filterSection.drive.caption.getBounds();
+        modeLabel.setBounds (filterTypeToggle.getBounds().getCentreX() - caption.getWidth() / 2, caption.getY(),
+                             caption.getWidth(), caption.getHeight());
+
+        const auto driveKnob = filterSection.drive.knob->getBounds();
+        distortionRoutingToggle.setBounds (content.getX() + content.getWidth() / 2 - 12, driveKnob.getCentreY() - 12, 24, 24);
+    }
+
+    // LoFi: RATE above BITS, the routing toggle beside RATE's knob.
+    {
+        auto content = contentOf (loFiBackground);
+        const auto upper = content.removeFromTop (content.getHeight() / 2);
+        loFiSection.rate.layOut (upper);
+        loFiSection.bits.layOut (content);
+
+        const auto jack = loFiSection.rate.inputPoint.getBounds();
+        const auto knob = loFiSection.rate.knob->getBounds();
+        loFiSection.loFiRoutingToggle.setBounds (jack.getCentreX() - 8, knob.getCentreY() - 8, 16, 16);
+    }
+
+    // Output: AMP above DRY/WET.
+    {
+        auto content = contentOf (outputBackground);
+        const auto upper = content.removeFromTop (content.getHeight() / 2);
+        amp.placeKnob (upper.withSizeKeepingCentre (40, 40).translated (0, -7), upper.getWidth());
+        dryWet.layOut (content);
+    }
+
+    lfoModules[0]->layOut (contentOf (lfo1Background));
+    lfoModules[1]->layOut (contentOf (lfo2Background));
+
+    const auto mixContent = contentOf (lfoMixBackground);
+    lfoMixSlider->setBounds (lfoMixBackground.getX() + 15, mixContent.getY() + (mixContent.getHeight() - 20) / 2,
+                             juce::jmax (0, lfoMixBackground.getWidth() - 30), 20);
+
+    const tswk::gui::ModuleBackground* jackHomes[] { &lfo1Background, &lfo2Background, &lfoMixBackground };
+    for (int i = 0; i < outputPoints.size(); ++i)
+        outputPoints[i]->setBounds (jackHomes[i]->getRight() - 23, jackHomes[i]->getY() + 5, 16, 16);
+}
+
+juce::Point<int> MainComponent::cableControlPoint (juce::Point<int> start, juce::Point<int> end)
+{
+    auto midpoint = [] (int a, int b) { return juce::jmin (a, b) + std::abs (a - b) / 2; };
+    return { midpoint (start.x, end.x), midpoint (start.y, end.y) + 48 };
+}
+
+std::optional<std::pair<juce::Point<int>, juce::Point<int>>> MainComponent::cableEnds (int targetIndex) const
+{
+    const auto* input = inputPoints[(size_t) targetIndex];
+    const float value = input->sourceParameter->getValue();
+    if (value <= 0.0f)
+        return std::nullopt;
+
+    const int source = juce::roundToInt (input->sourceRange.convertFrom0to1 (juce::jmin (value, 1.0f)));
+    if (source < 1 || source > 3)
+        return std::nullopt;
+
+    auto centreOf = [] (const juce::Component& c) { return juce::Point<int> (c.getX() + c.getWidth() / 2, c.getY() + c.getHeight() / 2); };
+    return std::make_pair (centreOf (*outputPoints[source - 1]), centreOf (*input));
+}
+
+void MainComponent::drawCable (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour, float thickness) const
+{
+    const auto control = cableControlPoint (start, end);
+    juce::Path cable;
+    cable.startNewSubPath (start.toFloat());
+    cable.quadraticTo (control.toFloat(), end.toFloat());
+
+    g.setColour (colour);
+    g.strokePath (cable, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void MainComponent::paintOverChildren (juce::Graphics& g)
+{
+    // Signal-flow lines: DRIVE to the distortion routing, RES down to the filter type.
+    g.setColour (palette.neutral.withMultipliedBrightness (0.3f));
+    {
+        const auto knob = filterSection.drive.knob->getBounds();
+        const auto toggle = distortionRoutingToggle.getBounds();
+        const int x1 = knob.getRight() + 4, x2 = toggle.getX() - 4;
+        g.fillRect (juce::jmin (x1, x2), toggle.getY() + (toggle.getHeight() - 2) / 2, juce::jmax (0, x2 - x1), 2);
+    }
+    {
+        const auto slider = filterSection.res.depthSlider->getBounds();
+        const int y1 = slider.getBottom() + 4, y2 = filterTypeToggle.getY() - 8;
+        g.fillRect (juce::Rectangle<float> ((float) (slider.getX() + (slider.getWidth() - 2) / 2) - 0.5f, (float) juce::jmin (y1, y2),
+                                            2.0f, (float) juce::jmax (0, y2 - y1)));
+    }
+
+    for (int target = 0; target < numModTargets; ++target)
+        if (const auto ends = cableEnds (target))
+            drawCable (g, ends->first, ends->second, palette.neutral.withAlpha (0.5f), 2.0f);
+
+    if (isDragAndDropActive())
+    {
+        const int source = (int) getCurrentDragDescription();
+        if (source >= 1 && source <= 3)
+        {
+            const auto& jack = *outputPoints[source - 1];
+            const juce::Point<int> start (jack.getX() + jack.getWidth() / 2, jack.getY() + jack.getHeight() / 2);
+            const auto mouse = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
+            drawCable (g, start, mouse, palette.neutral, 3.0f);
+        }
+    }
+}
+
+void MainComponent::timerCallback()
+{
+    refresh();
+}
+
+void MainComponent::refresh()
+{
+    filterTypeToggle.updateFromParameter();
+    loFiSection.loFiRoutingToggle.updateFromParameter();
+    distortionRoutingToggle.updateFromParameter();
+
+    for (auto* module : lfoModules)
+    {
+        module->waveformSelector.updateFromParameter();
+        module->rateControl.setSynced (module->syncButton.getToggleState());
+    }
+
+    footer.updatePresetName (processor.presetState.presetName);
+
+    bool sourcesChanged = false;
+    for (size_t target = 0; target < inputPoints.size(); ++target)
+    {
+        const float value = inputPoints[target]->sourceParameter->getValue();
+        sourcesChanged = sourcesChanged || value != lastSourceValues[target];
+        lastSourceValues[target] = value;
+    }
+
+    const bool dragging = isDragAndDropActive();
+
+    // Cables are drawn over everything, so they need a whole-panel repaint,
+    // but only while they can have moved.
+    if (dragging || wasDragging || sourcesChanged)
+    {
+        ++fullRepaintCount;
+        repaint();
+    }
+
+    wasDragging = dragging;
+}
+
+} // namespace quillmoor

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "editor/Footer.h"
+#include "gui/LookAndFeel.h"
+#include "gui/ModuleBackground.h"
+#include "panel/ControlGroups.h"
+
+#include "engine/ParameterIDs.h"
+
+#include <array>
+#include <optional>
+
+namespace quillmoor
+{
+
+class QuillmoorAudioProcessor;
+
+/** The editor's whole content, laid out on a fixed 640 x 400 area: six
+    modules, every control, the footer, and the patch cables between the LFO
+    jacks and the parameters' jacks. Cables are drawn from the parameters. */
+class MainComponent : public juce::Component, private juce::Timer, public juce::DragAndDropContainer
+{
+public:
+    explicit MainComponent (QuillmoorAudioProcessor&);
+    ~MainComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    /** The refresh the timer runs every 50 ms; public so tests can step it. */
+    void refresh();
+
+    /** How many times the refresh asked for the whole panel to be repainted. */
+    int getFullRepaintCount() const noexcept { return fullRepaintCount; }
+
+    /** Start and end of the cable drawn for a target, if it has a source. */
+    std::optional<std::pair<juce::Point<int>, juce::Point<int>>> cableEnds (int targetIndex) const;
+
+    /** Control point of a cable: 48 pixels below the middle of the straight line. */
+    static juce::Point<int> cableControlPoint (juce::Point<int> start, juce::Point<int> end);
+
+    static constexpr int width = 640;
+    static constexpr int height = 400;
+
+private:
+    void timerCallback() override;
+    void addModulatedKnob (ModulatedKnob&);
+    void addLabelledKnob (LabelledKnob&);
+    void drawCable (juce::Graphics&, juce::Point<int> start, juce::Point<int> end, juce::Colour, float thickness) const;
+
+    QuillmoorAudioProcessor& processor;
+    tswk::gui::TWLookAndFeel lookAndFeel;
+    PanelColours palette;
+    std::array<InputPatchPoint*, numModTargets> inputPoints {};
+    juce::OwnedArray<OutputPatchPoint> outputPoints;
+    std::array<float, numModTargets> lastSourceValues {};
+
+public:
+    // Children, public so tests can check their places and drive them.
+    tswk::gui::ModuleBackground filterBackground { "Filter" }, loFiBackground { "LoFi" }, outputBackground { "Output" },
+                                lfo1Background { "LFO 1" }, lfo2Background { "LFO 2" }, lfoMixBackground { "LFO MIX" };
+    FilterSection filterSection;
+    tswk::gui::MultiIconToggleControl filterTypeToggle;
+    juce::Label modeLabel;
+    tswk::gui::MultiIconToggleControl distortionRoutingToggle;
+    LoFiSection loFiSection;
+    ModulatedKnob dryWet;
+    LabelledKnob amp;
+    juce::OwnedArray<LFOModule> lfoModules;
+    std::unique_ptr<TswkKnob> lfoMixSlider;
+    std::unique_ptr<SliderAttachment> lfoMixAttachment;
+    Footer footer;
+
+    const juce::OwnedArray<OutputPatchPoint>& getOutputPoints() const noexcept { return outputPoints; }
+
+private:
+    bool wasDragging = false;
+    int fullRepaintCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+
+} // namespace quillmoor

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace quillmoor
+{
+
+class QuillmoorAudioProcessor;
+
+/** An LFO's output jack: dragging from it starts a cable whose description is
+    the source number (1 LFO 1, 2 LFO 2, 3 LFO mix). */
+class OutputPatchPoint : public juce::Component
+{
+public:
+    explicit OutputPatchPoint (int sourceIndex);
+    ~OutputPatchPoint() override;
+
+    void mouseDrag (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    int getSourceIndex() const noexcept { return sourceIndex; }
+
+private:
+    int sourceIndex;
+    juce::Image dragImage;
+    std::unique_ptr<juce::Drawable> jackDrawable;
+};
+
+/** A parameter's input jack: a cable dropped here sets the parameter's
+    modulation source; a right-click, or a press released elsewhere, clears it. */
+class InputPatchPoint : public juce::Component, public juce::DragAndDropTarget
+{
+public:
+    InputPatchPoint (int targetIndex, QuillmoorAudioProcessor&);
+    ~InputPatchPoint() override;
+
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    int getTargetIndex() const noexcept { return targetIndex; }
+    bool isDragHovering() const noexcept { return dragHover; }
+
+    /** The source currently patched in (0 for none), from the parameter. */
+    int currentSource() const;
+
+    juce::RangedAudioParameter* const sourceParameter;
+    const juce::NormalisableRange<float> sourceRange;
+
+private:
+    void setSource (float normalisedValue);
+
+    int targetIndex;
+    QuillmoorAudioProcessor& processor;
+    bool dragHover = false;
+    std::unique_ptr<juce::Drawable> jackDrawable;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include "GuiTestHelpers.h"
+#include "editor/Footer.h"
+#include "engine/PluginProcessor.h"
+#include "state/PresetLibrary.h"
+
+#include <vector>
+
+using namespace quillmoor;
+using namespace quillmoor::test;
+
+namespace
+{
+const juce::Colour footerBackground { 0xff191919 };
+const juce::Colour currentPresetColour { 0xff0fd3e5 };
+
+/** Each test starts from an empty preset folder in the temporary HOME. */
+struct FooterTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        presetsDirectory().deleteRecursively();
+        presetsDirectory().createDirectory();
+    }
+
+    void TearDown() override
+    {
+        presetsDirectory().deleteRecursively();
+        Footer::errorDisplayMilliseconds = 3000;
+    }
+
+    /** Writes a preset whose cutoff is `cutoff`. */
+    static void writePreset (const juce::String& name, float cutoff)
+    {
+        QuillmoorAudioProcessor source;
+        auto* parameter = source.apvts.getParameter ("Cutoff");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (cutoff));
+        ASSERT_TRUE (savePresetFile (source.apvts.copyState(), presetFileFor (name)).wasOk());
+    }
+
+    static float value (QuillmoorAudioProcessor& processor, const char* id)
+    {
+        return processor.apvts.getRawParameterValue (id)->load();
+    }
+};
+
+struct MenuEntry
+{
+    juce::String text;
+    int id;
+    bool separator, enabled, ticked, hasAction;
+    juce::Colour colour;
+};
+
+std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> entries;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        entries.push_back ({ item.text, item.itemID, item.isSeparator, item.isEnabled, item.isTicked,
+                             item.action != nullptr, item.colour });
+    }
+    return entries;
+}
+
+/** Records the change gestures the host would see. */
+struct GestureCounter : juce::AudioProcessorListener
+{
+    explicit GestureCounter (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~GestureCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
+        begun.add (parameter != nullptr ? parameter->paramID : juce::String());
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
+
+    juce::AudioProcessor& processor;
+    juce::StringArray begun;
+    int ended = 0;
+};
+
+/** True when some pixel of the area differs from the footer background. */
+bool somethingDrawnIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! near (image.getPixelAt (x, y), footerBackground))
+                return true;
+    return false;
+}
+
+const juce::String loadFailure { "Invalid preset file supplied, could not load preset." };
+}
+
+TEST_F (FooterTest, LaysOutTheButtonRowAndLogos)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+    EXPECT_EQ (footer.getBounds(), juce::Rectangle<int> (0, 0, 640, 115));
+
+    footer.setBounds (0, 0, 636, 70);
+    EXPECT_EQ (footer.getRandomButton().getBounds(), juce::Rectangle<int> (191, 25, 20, 20));
+    EXPECT_EQ (footer.getPreviousButton().getBounds(), juce::Rectangle<int> (215, 25, 20, 20));
+    EXPECT_EQ (footer.getPresetButton().getBounds(), juce::Rectangle<int> (239, 25, 158, 20));
+    EXPECT_EQ (footer.getNextButton().getBounds(), juce::Rectangle<int> (401, 25, 20, 20));
+    EXPECT_EQ (footer.getMenuButton().getBounds(), juce::Rectangle<int> (425, 25, 20, 20));
+
+    const auto image = snapshot (footer);
+    EXPECT_TRUE (pixelIs (image, 0, 0, footerBackground));
+    EXPECT_TRUE (pixelIs (image, 635, 69, footerBackground));
+
+    // Product logo within (0, 27, 191, 16), maker logo within (445, 24, 191, 22).
+    EXPECT_TRUE (somethingDrawnIn (image, { 0, 27, 191, 16 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 0, 0, 191, 26 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 0, 44, 191, 26 }));
+    EXPECT_TRUE (somethingDrawnIn (image, { 445, 24, 191, 22 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 446, 0, 190, 23 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 446, 47, 190, 23 }));
+}
+
+TEST_F (FooterTest, NarrowFooterShrinksTheLaterPieces)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+    footer.setBounds (0, 0, 100, 30); // row 40 wide at x 30
+
+    EXPECT_EQ (footer.getRandomButton().getBounds(), juce::Rectangle<int> (30, 5, 20, 20));
+    EXPECT_EQ (footer.getPreviousButton().getBounds(), juce::Rectangle<int> (54, 5, 16, 20));
+    EXPECT_EQ (footer.getMenuButton().getWidth(), 0);
+    EXPECT_EQ (footer.getNextButton().getWidth(), 0);
+    EXPECT_EQ (footer.getPresetButton().getWidth(), 0);
+}
+
+TEST_F (FooterTest, PresetMenuListsSortedNamesAndColoursTheCurrentOne)
+{
+    writePreset ("b10", 1000.0f);
+    writePreset ("B2", 2000.0f);
+    writePreset ("a1", 3000.0f);
+
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+    const auto names = footer.getPresetNames();
+    ASSERT_EQ (names, juce::StringArray ({ "a1", "B2", "b10" }));
+
+    // While the name is "INIT", no entry is coloured.
+    {
+        const auto entries = entriesOf (footer.buildPresetMenu (names));
+        ASSERT_EQ (entries.size(), 5u);
+        EXPECT_EQ (entries[0].text, "SAVE PRESET...");
+        EXPECT_TRUE (entries[0].hasAction);
+        EXPECT_LE (entries[0].id, 0); // its result loads nothing
+        EXPECT_TRUE (entries[1].separator);
+
+        for (size_t i = 2; i < entries.size(); ++i)
+        {
+            EXPECT_EQ (entries[i].text, names[(int) i - 2]);
+            EXPECT_EQ (entries[i].id, (int) i - 1);
+            EXPECT_TRUE (entries[i].enabled);
+            EXPECT_FALSE (entries[i].ticked);
+            EXPECT_EQ (entries[i].colour, juce::Colour());
+        }
+    }
+
+    processor.presetState.presetName = "B2";
+    const auto entries = entriesOf (footer.buildPresetMenu (names));
+    ASSERT_EQ (entries.size(), 5u);
+    EXPECT_EQ (entries[2].colour, juce::Colour());
+    EXPECT_EQ (entries[3].text, "B2");
+    EXPECT_EQ (entries[3].colour, currentPresetColour);
+    EXPECT_EQ (entries[4].colour, juce::Colour());
+}
+
+TEST_F (FooterTest, EmptyFolderGivesOnlyTheSaveEntry)
+{
+    QuillmoorAudioProcessor processor;
+    presetsDirectory().deleteRecursively();
+    Footer footer (processor);
+
+    const auto entries = entriesOf (footer.buildPresetMenu (footer.getPresetNames()));
+    ASSERT_EQ (entries.size(), 2u);
+    EXPECT_EQ (entries[0].text, "SAVE PRESET...");
+    EXPECT_TRUE (entries[1].separator);
+}
+
+TEST_F (FooterTest, ChoosingTheThirdEntryLoadsTheThirdName)
+{
+    writePreset ("b10", 1000.0f);
+    writePreset ("B2", 2000.0f);
+    writePreset ("a1", 3000.0f);
+
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+    const auto names = footer.getPresetNames();
+
+    footer.handlePresetMenuResult (names, 0); // dismissed
+    EXPECT_EQ (processor.presetState.presetName, "INIT");
+    footer.handlePresetMenuResult (names, -1); // "SAVE PRESET..."
+    EXPECT_EQ (processor.presetState.presetName, "INIT");
+
+    footer.handlePresetMenuResult (names, 3);
+    EXPECT_EQ (processor.presetState.presetName, "b10");
+    EXPECT_EQ (value (processor, "Cutoff"), 1000.0f);
+
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), "b10");
+}
+
+TEST_F (FooterTest, PreviousAndNextWrapAndDoNothingWhileInit)
+{
+    writePreset ("b10", 1000.0f);
+    writePreset ("B2", 2000.0f);
+    writePreset ("a1", 3000.0f);
+
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+
+    footer.getNextButton().onClick();
+    footer.getPreviousButton().onClick();
+    EXPECT_EQ (processor.presetState.presetName, "INIT");
+
+    processor.presetState.presetName = "b10";
+    footer.getNextButton().onClick();
+    EXPECT_EQ (processor.presetState.presetName, "a1");
+    EXPECT_EQ (value (processor, "Cutoff"), 3000.0f);
+
+    footer.getPreviousButton().onClick();
+    EXPECT_EQ (processor.presetState.presetName, "b10");
+    EXPECT_EQ (value (processor, "Cutoff"), 1000.0f);
+}
+
+TEST_F (FooterTest, SettingsMenuHasFiveEntriesEndingWithTheVersion)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+
+    const auto entries = entriesOf (footer.buildSettingsMenu());
+    ASSERT_EQ (entries.size(), 5u);
+
+    const char* texts[] { "INITIALIZE PARAMETERS", "SAVE CURRENT STATE AS DEFAULT", "OPEN PRESETS DIRECTORY",
+                          "SHOW PREFERENCES FILE", "QUILLMOOR V 1.4.0" };
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ (entries[i].text, texts[i]);
+        EXPECT_FALSE (entries[i].separator);
+        EXPECT_FALSE (entries[i].ticked);
+    }
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE (entries[i].enabled);
+        EXPECT_TRUE (entries[i].hasAction);
+    }
+
+    EXPECT_EQ (entries[4].id, -10);
+    EXPECT_FALSE (entries[4].enabled);
+    EXPECT_FALSE (entries[4].hasAction);
+}
+
+TEST_F (FooterTest, SettingsActionsResetAndSaveTheDefault)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+    processor.presetState.presetName = "Mine";
+
+    auto* cutoff = processor.apvts.getParameter ("Cutoff");
+    cutoff->setValueNotifyingHost (cutoff->convertTo0to1 (800.0f));
+
+    std::vector<std::function<void()>> actions;
+    const auto menu = footer.buildSettingsMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        actions.push_back (it.getItem().action);
+
+    actions[1](); // save as default
+    ASSERT_TRUE (getDefaultPresetFile().existsAsFile());
+    EXPECT_EQ (processor.presetState.presetName, "Mine");
+
+    actions[0](); // initialise
+    EXPECT_EQ (value (processor, "Cutoff"), 11000.0f);
+    EXPECT_EQ (processor.presetState.presetName, "Mine");
+
+    QuillmoorAudioProcessor next; // starts from the saved default
+    EXPECT_EQ (value (next, "Cutoff"), 800.0f);
+}
+
+TEST_F (FooterTest, RandomiserSetsTwentyFourParametersInOrder)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+    processor.presetState.presetName = "Kept";
+
+    const char* untouched[] { "Drive", "Amplitude", "Dry_Wet_Mix", "Dry_Wet_Mix_Mod_Depth", "Dry_Wet_Mix_Mod_Source" };
+    for (auto* id : untouched)
+        processor.apvts.getParameter (id)->setValueNotifyingHost (0.3f);
+
+    std::vector<float> before;
+    for (auto* id : untouched)
+        before.push_back (processor.apvts.getParameter (id)->getValue());
+
+    struct Expected
+    {
+        const char* id;
+        bool twoState;
+    };
+
+    const Expected order[] {
+        { "Cutoff", false }, { "Cutoff_Mod_Depth", false }, { "Cutoff_Mod_Source", false },
+        { "Resonance", false }, { "Resonance_Mod_Depth", false }, { "Resonance_Mod_Source", false },
+        { "Distortion_Routing", true }, { "Filter_Type", false },
+        { "Rate", false }, { "Rate_Mod_Depth", false }, { "Rate_Mod_Source", false },
+        { "Bits", false }, { "Bits_Mod_Depth", false }, { "Bits_Mod_Source", false },
+        { "LoFi_Routing", false },
+        { "LFO_1_Rate", false }, { "LFO_1_Synced_Rate", false }, { "LFO_1_Sync", true }, { "LFO_1_Wave", false },
+        { "LFO_2_Rate", false }, { "LFO_2_Synced_Rate", false }, { "LFO_2_Sync", true }, { "LFO_2_Wave", false },
+        { "LFOs_Mix", false },
+    };
+
+    constexpr juce::int64 seed = 20240611;
+    footer.setRandomSeed (seed);
+
+    GestureCounter gestures (processor);
+    footer.getRandomButton().onClick();
+
+    juce::StringArray expectedOrder;
+    for (const auto& entry : order)
+        expectedOrder.add (entry.id);
+    EXPECT_EQ (gestures.begun, expectedOrder);
+    EXPECT_EQ (gestures.ended, 24);
+
+    // One draw per parameter, in table order.
+    juce::Random draws (seed);
+    for (const auto& entry : order)
+    {
+        const auto u = draws.nextFloat();
+        auto* parameter = processor.apvts.getParameter (entry.id);
+
+        if (entry.twoState)
+        {
+            const auto v = parameter->getValue();
+            EXPECT_TRUE (v == 0.0f || v == 1.0f) << entry.id;
+            EXPECT_EQ (v, u > 0.5f ? 1.0f : 0.0f) << entry.id;
+        }
+        else
+        {
+            EXPECT_NEAR (parameter->getValue(), parameter->convertTo0to1 (parameter->convertFrom0to1 (u)), 1.0e-6f)
+                << entry.id;
+        }
+    }
+
+    for (size_t i = 0; i < std::size (untouched); ++i)
+        EXPECT_EQ (processor.apvts.getParameter (untouched[i])->getValue(), before[i]) << untouched[i];
+
+    EXPECT_EQ (processor.presetState.presetName, "Kept");
+}
+
+TEST_F (FooterTest, RandomiserChangesTheContinuousParameters)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+
+    // Fine-grained ones only: a coarse step could land back on its old value.
+    const char* continuous[] { "Cutoff", "Resonance", "LFO_1_Rate", "LFO_2_Rate", "LFOs_Mix",
+                               "Cutoff_Mod_Depth", "Rate_Mod_Depth" };
+    std::vector<float> before;
+    for (auto* id : continuous)
+        before.push_back (processor.apvts.getParameter (id)->getValue());
+
+    footer.randomiseParameters(); // seeded from the system
+
+    int changed = 0;
+    for (size_t i = 0; i < std::size (continuous); ++i)
+        changed += processor.apvts.getParameter (continuous[i])->getValue() != before[i] ? 1 : 0;
+    EXPECT_GE (changed, 6);
+
+    for (auto* id : { "Distortion_Routing", "LFO_1_Sync", "LFO_2_Sync" })
+    {
+        const auto v = processor.apvts.getParameter (id)->getValue();
+        EXPECT_TRUE (v == 0.0f || v == 1.0f) << id;
+    }
+}
+
+TEST_F (FooterTest, FailedLoadIsShownOnThePresetButtonUntilItExpires)
+{
+    writePreset ("Good", 2000.0f);
+    ASSERT_TRUE (presetFileFor ("Broken").replaceWithText ("garbage, not a preset"));
+
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+    const auto names = footer.getPresetNames();
+    ASSERT_EQ (names, juce::StringArray ({ "Broken", "Good" }));
+
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), "INIT");
+
+    footer.loadPresetAt (names, 0);
+    EXPECT_EQ (processor.presetState.presetName, "Broken");
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
+
+    // A later success replaces the failure at once.
+    footer.loadPresetAt (names, 1);
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), "Good");
+
+    // Past its display time the failure gives way to the name.
+    Footer::errorDisplayMilliseconds = 400;
+    footer.loadPresetAt (names, 0);
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
+
+    juce::Thread::sleep (500);
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), "Broken");
+}
+
+TEST_F (FooterTest, FailedDefaultSaveIsShown)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor);
+
+    // A file where the preset folder should be makes every save there fail.
+    presetsDirectory().deleteRecursively();
+    ASSERT_TRUE (presetsDirectory().replaceWithText ("in the way"));
+
+    footer.saveCurrentStateAsDefault();
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), "Could not write preset to file.");
+    EXPECT_EQ (processor.presetState.presetName, "INIT");
+}
