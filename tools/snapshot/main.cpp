@@ -3,6 +3,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "render/PresetBlob.h"
+#include "x11/BareXServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -69,6 +70,7 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
+        const quillmoor::BareXServerAtoms windowsWork;
         juce::ScopedJuceInitialiser_GUI juce;
         quillmoor::QuillmoorAudioProcessor processor;
 

@@ -1,0 +1,67 @@
+// The real module's editor, opened through JUCE's VST3 hosting in a real
+// window and patched with real pointer events (xdotool), as a user would.
+
+#include "support/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+using quillmoor::test::PluginHost;
+
+namespace
+{
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (command)) << "xdotool is needed for the window tests";
+    process.waitForProcessToFinish (5000);
+    pump (40);
+}
+
+void moveTo (juce::Point<int> screen)
+{
+    xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) });
+}
+}
+
+TEST (HostedEditor, OpensAtItsSizeAndPatchesACableWithTheMouse)
+{
+    auto plugin = PluginHost::load();
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setTopLeftPosition (30, 30);
+    editor->setVisible (true);
+    pump (600);
+
+    EXPECT_EQ (editor->getWidth(), 640);
+    EXPECT_EQ (editor->getHeight(), 400);
+
+    // Jack centres on the 640 x 400 panel: LFO 2 out, RES in.
+    const auto origin = editor->getScreenPosition();
+    const auto lfo2 = origin + juce::Point<int> (623, 236);
+    const auto res = origin + juce::Point<int> (293, 108);
+
+    moveTo (lfo2);
+    xdotool ({ "mousedown", "1" });
+    for (int step = 1; step <= 8; ++step)
+        moveTo (lfo2 + (res - lfo2) * step / 8);
+    xdotool ({ "mouseup", "1" });
+    pump (300);
+
+    auto* source = plugin->getParameters()[21]; // Resonance Mod Source
+    EXPECT_EQ (source->getName (100), "Resonance Mod Source");
+    EXPECT_NEAR (source->getValue(), 2.0f / 3.0f, 1e-4f);
+    EXPECT_EQ (plugin->getParameters()[22]->getValue(), 0.0f); // the depth is left alone
+
+    editor = nullptr;
+    pump (100);
+}
