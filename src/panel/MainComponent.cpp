@@ -33,6 +33,9 @@ MainComponent::MainComponent (QuillmoorAudioProcessor& p)
     for (auto* background : { &filterBackground, &loFiBackground, &outputBackground, &lfo1Background, &lfo2Background, &lfoMixBackground })
         addAndMakeVisible (*background);
     addAndMakeVisible (footer);
+    // The footer's icon buttons were built before this look-and-feel was
+    // installed; let them pick up its on-colour like the rest of the panel.
+    footer.sendLookAndFeelChange();
 
     addModulatedKnob (filterSection.cut);
     addModulatedKnob (filterSection.res);

@@ -89,6 +89,12 @@ TEST_F (MainPanel, EveryChildSitsWhereTheLayoutSays)
     EXPECT_TRUE (tswk::gui::TWLookAndFeel::isBipolar (*panel.dryWet.knob));
     EXPECT_TRUE (tswk::gui::TWLookAndFeel::isBipolar (*panel.lfoMixSlider));
     EXPECT_FALSE (tswk::gui::TWLookAndFeel::isBipolar (*panel.amp.knob));
+
+    // Every icon button lights up in the panel's highlight colour.
+    const juce::Colour highlight { 0xff0fd3e5 };
+    EXPECT_EQ (lfo1.syncButton.getActiveColour(), highlight);
+    EXPECT_EQ (panel.footer.getRandomButton().getActiveColour(), highlight);
+    EXPECT_EQ (panel.footer.getMenuButton().getActiveColour(), highlight);
 }
 
 TEST_F (MainPanel, CablesRunFromSourceJackToTargetJack)
