@@ -6,6 +6,7 @@
 #include "GuiTestHelpers.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "support/RealPointer.h"
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -25,54 +26,21 @@ struct EditorWindow
 
     ~EditorWindow() { editor = nullptr; pump (50); }
 
-    static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    static void pump (int milliseconds) { pumpMessages (milliseconds); }
 
     juce::Point<float> centreOf (juce::Component& c) const
     {
         return editor->getLocalPoint (&c, c.getLocalBounds().getCentre().toFloat());
     }
 
-    /** Runs xdotool with the arguments, then lets the window handle what it did. */
-    static void xdotool (const juce::StringArray& arguments)
+    juce::Point<int> onScreen (juce::Point<float> position) const
     {
-        juce::StringArray command { "xdotool" };
-        command.addArray (arguments);
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (command)) << "xdotool is needed for the window tests";
-        process.waitForProcessToFinish (5000);
-        pump (30);
+        return editor->localPointToGlobal (position).roundToInt();
     }
 
-    void moveTo (juce::Point<float> position) const
-    {
-        const auto screen = editor->localPointToGlobal (position).roundToInt();
-        xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) });
-    }
-
-    void click (juce::Point<float> position) const
-    {
-        moveTo (position);
-        xdotool ({ "mousedown", "1" });
-        xdotool ({ "mouseup", "1" });
-    }
-
-    /** Press at `from`, move there in steps with the button held, release at `to`. */
-    void drag (juce::Point<float> from, juce::Point<float> to) const
-    {
-        moveTo (from);
-        xdotool ({ "mousedown", "1" });
-        for (int step = 1; step <= 8; ++step)
-            moveTo (from + (to - from) * ((float) step / 8.0f));
-        xdotool ({ "mouseup", "1" });
-        pump (120);
-    }
-
-    void rightClick (juce::Point<float> position) const
-    {
-        moveTo (position);
-        xdotool ({ "mousedown", "3" });
-        xdotool ({ "mouseup", "3" });
-    }
+    void click (juce::Point<float> position) const { RealPointer::click (onScreen (position)); }
+    void rightClick (juce::Point<float> position) const { RealPointer::click (onScreen (position), 3); }
+    void drag (juce::Point<float> from, juce::Point<float> to) const { RealPointer::drag (onScreen (from), onScreen (to)); }
 
     std::unique_ptr<QuillmoorAudioProcessorEditor> editor;
 };

@@ -2,36 +2,19 @@
 // window and patched with real pointer events (xdotool), as a user would.
 
 #include "support/PluginHost.h"
+#include "support/RealPointer.h"
+#include "state/Preferences.h"
 
 #include <gtest/gtest.h>
 
 using quillmoor::test::PluginHost;
 
-namespace
-{
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-void xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (command)) << "xdotool is needed for the window tests";
-    process.waitForProcessToFinish (5000);
-    pump (40);
-}
-
-void moveTo (juce::Point<int> screen)
-{
-    xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) });
-}
-}
+using quillmoor::test::pumpMessages;
+using quillmoor::test::RealPointer;
 
 TEST (HostedEditor, OpensAtItsSizeAndPatchesACableWithTheMouse)
 {
+    quillmoor::preferencesFileLocation().deleteFile(); // no size left by an earlier window
     auto plugin = PluginHost::load();
     ASSERT_NE (plugin, nullptr);
 
@@ -40,7 +23,7 @@ TEST (HostedEditor, OpensAtItsSizeAndPatchesACableWithTheMouse)
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setTopLeftPosition (30, 30);
     editor->setVisible (true);
-    pump (600);
+    pumpMessages (600);
 
     EXPECT_EQ (editor->getWidth(), 640);
     EXPECT_EQ (editor->getHeight(), 400);
@@ -50,12 +33,8 @@ TEST (HostedEditor, OpensAtItsSizeAndPatchesACableWithTheMouse)
     const auto lfo2 = origin + juce::Point<int> (623, 236);
     const auto res = origin + juce::Point<int> (293, 108);
 
-    moveTo (lfo2);
-    xdotool ({ "mousedown", "1" });
-    for (int step = 1; step <= 8; ++step)
-        moveTo (lfo2 + (res - lfo2) * step / 8);
-    xdotool ({ "mouseup", "1" });
-    pump (300);
+    RealPointer::drag (lfo2, res);
+    pumpMessages (150);
 
     auto* source = plugin->getParameters()[21]; // Resonance Mod Source
     EXPECT_EQ (source->getName (100), "Resonance Mod Source");
@@ -63,5 +42,5 @@ TEST (HostedEditor, OpensAtItsSizeAndPatchesACableWithTheMouse)
     EXPECT_EQ (plugin->getParameters()[22]->getValue(), 0.0f); // the depth is left alone
 
     editor = nullptr;
-    pump (100);
+    pumpMessages (100);
 }
