@@ -206,19 +206,27 @@ namespace
         const float* rate;
         const float* bits;
 
-        float process (float x, int i, const FilterCoefficients& coefficients, const CrossfadeGains& gains,
-                       FilterChannelState& filter, SampleHoldState& hold) const noexcept
+        float beforeFilter (float x, int i) const noexcept
         {
-            const float v = distortionRouting == distortionBeforeFilter ? sineShape (x, drive[i]) : x;
-            float y = StateVariableFilter::process (filter, coefficients, v, filterType);
+            return distortionRouting == distortionBeforeFilter ? sineShape (x, drive[i]) : x;
+        }
 
+        float afterFilter (float y, float dry, int i, const CrossfadeGains& gains, SampleHoldState& hold) const noexcept
+        {
             if (distortionRouting == distortionAfterFilter)
                 y = sineShape (y, drive[i]);
 
             y = loFi (hold, y, rate[i], bits[i], loFiRouting);
 
             const float wet = y * gain[i];
-            return gains.dry * x + gains.wet * wet;
+            return gains.dry * dry + gains.wet * wet;
+        }
+
+        float process (float x, int i, const FilterCoefficients& coefficients, const CrossfadeGains& gains,
+                       FilterChannelState& filter, SampleHoldState& hold) const noexcept
+        {
+            const float y = StateVariableFilter::process (filter, coefficients, beforeFilter (x, i), filterType);
+            return afterFilter (y, x, i, gains, hold);
         }
     };
 
@@ -370,20 +378,24 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
     const ChannelStage stage { settings.distortionRouting, settings.filterType, settings.loFiRouting,
                                driveLane, gainLane, rate, bits };
 
-    // Both channels advance together: their feedback loops are independent,
-    // so the CPU can overlap one channel's tanh with the other's.
+    // Both channels share one filter pass, their states held in registers.
     if (numChannels == 2)
     {
         auto* left = buffer.getWritePointer (0, start);
         auto* right = buffer.getWritePointer (1, start);
+        StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto& coefficients = filterCoefficients[(size_t) i];
             const auto& gains = crossfade[(size_t) i];
-            left[i] = stage.process (left[i], i, coefficients, gains, filterStates[0], sampleHoldStates[0]);
-            right[i] = stage.process (right[i], i, coefficients, gains, filterStates[1], sampleHoldStates[1]);
+            const auto y = filter.process (filterCoefficients[(size_t) i],
+                                           { stage.beforeFilter (left[i], i), stage.beforeFilter (right[i], i) },
+                                           settings.filterType);
+            left[i] = stage.afterFilter (y.left, left[i], i, gains, sampleHoldStates[0]);
+            right[i] = stage.afterFilter (y.right, right[i], i, gains, sampleHoldStates[1]);
         }
+
+        filter.storeTo (filterStates[0], filterStates[1]);
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/DiscreteValues.h"
 #include "engine/FilterChannelState.h"
+#include "engine/FloatTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ struct StateVariableFilter
     static float process (FilterChannelState& s, const FilterCoefficients& c, float x, int type) noexcept
     {
         const float hp = (x - s.s1 * c.twoRPlusG - s.s2) * c.h;
-        const float bp = std::tanh ((hp * c.g + s.s1) * 1.04f);
+        const float bp = tanhFloat ((hp * c.g + s.s1) * 1.04f);
         const float lp = bp * c.g + s.s2;
 
         s.s1 = hp * c.g + bp;
@@ -64,6 +65,91 @@ struct StateVariableFilter
             default:       return 0.0f;
         }
     }
+};
+
+struct StereoSample
+{
+    float left;
+    float right;
+};
+
+/** The filter for a left/right pair. The two channels ride in one register so
+    a single tanh serves both; the arithmetic per lane is exactly that of
+    StateVariableFilter::process. Load the states, run a stretch of samples,
+    store them back: in between they never leave registers. */
+class StereoStateVariableFilter
+{
+public:
+#if QUILLMOOR_FLOAT_TANH_SSE2
+    StereoStateVariableFilter (const FilterChannelState& left, const FilterChannelState& right) noexcept
+        : s1 (_mm_setr_ps (left.s1, right.s1, 0.0f, 0.0f)),
+          s2 (_mm_setr_ps (left.s2, right.s2, 0.0f, 0.0f))
+    {
+    }
+
+    void storeTo (FilterChannelState& left, FilterChannelState& right) const noexcept
+    {
+        left.s1 = _mm_cvtss_f32 (s1);
+        right.s1 = _mm_cvtss_f32 (_mm_shuffle_ps (s1, s1, 1));
+        left.s2 = _mm_cvtss_f32 (s2);
+        right.s2 = _mm_cvtss_f32 (_mm_shuffle_ps (s2, s2, 1));
+    }
+
+    StereoSample process (const FilterCoefficients& c, StereoSample in, int type) noexcept
+    {
+        const __m128 g = _mm_set1_ps (c.g);
+        const __m128 x = _mm_setr_ps (in.left, in.right, 0.0f, 0.0f);
+
+        const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, _mm_set1_ps (c.twoRPlusG))), s2), _mm_set1_ps (c.h));
+        const __m128 bp = tanhLanes (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (hp, g), s1), _mm_set1_ps (1.04f)));
+        const __m128 lp = _mm_add_ps (_mm_mul_ps (bp, g), s2);
+
+        s1 = _mm_add_ps (_mm_mul_ps (hp, g), bp);
+        s2 = _mm_add_ps (_mm_mul_ps (bp, g), lp);
+
+        switch (type)
+        {
+            case lowPass:  return lanesOf (lp);
+            case highPass: return lanesOf (hp);
+            case bandPass: return lanesOf (bp);
+            case notch:
+            {
+                const __m128d half = _mm_set1_pd (0.5);
+                return lanesOf (_mm_cvtpd_ps (_mm_add_pd (_mm_mul_pd (_mm_cvtps_pd (lp), half),
+                                                          _mm_mul_pd (_mm_cvtps_pd (hp), half))));
+            }
+            default:       return { 0.0f, 0.0f };
+        }
+    }
+
+private:
+    static StereoSample lanesOf (__m128 v) noexcept
+    {
+        return { _mm_cvtss_f32 (v), _mm_cvtss_f32 (_mm_shuffle_ps (v, v, 1)) };
+    }
+
+    __m128 s1, s2;
+#else
+    StereoStateVariableFilter (const FilterChannelState& left, const FilterChannelState& right) noexcept
+        : states { left, right }
+    {
+    }
+
+    void storeTo (FilterChannelState& left, FilterChannelState& right) const noexcept
+    {
+        left = states[0];
+        right = states[1];
+    }
+
+    StereoSample process (const FilterCoefficients& c, StereoSample in, int type) noexcept
+    {
+        return { StateVariableFilter::process (states[0], c, in.left, type),
+                 StateVariableFilter::process (states[1], c, in.right, type) };
+    }
+
+private:
+    FilterChannelState states[2];
+#endif
 };
 
 } // namespace quillmoor

@@ -1,0 +1,187 @@
+#pragma once
+
+// tanh in float for the filter's feedback path, four lanes at a time.
+//
+// Every sample of every channel waits on a tanh inside the filter's loop, so
+// it sets the engine's speed. Here the stereo pair shares one register and
+// one pass, with no branches. The steps and constants are the float expm1/tanh
+// of Sun's fdlibm (freely redistributable), which is also what the C library's
+// tanhf uses here, and each lane takes exactly the operations that algorithm
+// takes for its input. The result is therefore bit-identical to std::tanh.
+// That matters: the quantiser turns a one-ulp difference into a whole step.
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define QUILLMOOR_FLOAT_TANH_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define QUILLMOOR_FLOAT_TANH_SSE2 0
+#endif
+
+namespace quillmoor
+{
+
+#if QUILLMOOR_FLOAT_TANH_SSE2
+
+namespace floattanh
+{
+    inline __m128 constant (std::uint32_t bits) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 ((int) bits)); }
+    inline __m128 mask (__m128i m) noexcept { return _mm_castsi128_ps (m); }
+
+    /** Lanes of a where the mask is set, of b elsewhere. */
+    inline __m128 select (__m128 m, __m128 a, __m128 b) noexcept { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
+    inline __m128i select (__m128i m, __m128i a, __m128i b) noexcept { return _mm_or_si128 (_mm_and_si128 (m, a), _mm_andnot_si128 (m, b)); }
+
+    /** Adds k to the binary exponent of each lane (v is near 1, so no overflow). */
+    inline __m128 scaleByPowerOfTwo (__m128 v, __m128i kShifted) noexcept
+    {
+        return _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (v), kShifted));
+    }
+
+    /** The rational correction term of expm1 on the primary range, given
+        r, r/2 and r^2/2. */
+    inline __m128 correction (__m128 r, __m128 hfx, __m128 hxs) noexcept
+    {
+        __m128 p = _mm_mul_ps (hxs, constant (0xb457edbb));
+        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0x36867e54), p));
+        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0xb8a670cd), p));
+        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0x3ad00d01), p));
+        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0xbd088889), p));
+        const __m128 r1 = _mm_add_ps (_mm_set1_ps (1.0f), p);
+        const __m128 t = _mm_sub_ps (_mm_set1_ps (3.0f), _mm_mul_ps (r1, hfx));
+        return _mm_mul_ps (hxs, _mm_div_ps (_mm_sub_ps (r1, t), _mm_sub_ps (_mm_set1_ps (6.0f), _mm_mul_ps (r, t))));
+    }
+
+    /** exp(u) - 1 for u = -2a with |u| <= ln2/2, where no reduction is needed.
+        Here u/2 is exactly -a, which shortens the chain by a multiply. For
+        |u| < 2^-25 this rounds to u itself, just as the library returns it. */
+    inline __m128 expMinusOneNearZero (__m128 u, __m128 minusA) noexcept
+    {
+        const __m128 hxs = _mm_mul_ps (u, minusA);
+        const __m128 e = correction (u, minusA, hxs);
+        return _mm_sub_ps (u, _mm_sub_ps (_mm_mul_ps (u, e), hxs));
+    }
+
+    /** exp(u) - 1 for the arguments tanh needs: u in (-2, 0) or [2, 44). Each
+        lane takes the reduction and reconstruction its k calls for; the
+        unused ones are computed and discarded. */
+    inline __m128 expMinusOne (__m128 u, __m128i absBitsOfU) noexcept
+    {
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 ln2Hi = constant (0x3f317180);
+        const __m128 ln2Lo = constant (0x3717f7d1);
+        const __m128 invLn2 = constant (0x3fb8aa3b);
+
+        // k = round(u / ln2), except: |u| <= ln2/2 keeps k = 0, and
+        // ln2/2 < |u| < 3 ln2/2 (only ever negative here) is pinned to -1.
+        const __m128i reduced = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3eb17218));
+        const __m128i nearMinusOne = _mm_cmplt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3f851592));
+        const __m128 roundingHalf = _mm_or_ps (half, _mm_and_ps (u, constant (0x80000000)));
+        __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (invLn2, u), roundingHalf));
+        k = select (nearMinusOne, _mm_set1_epi32 (-1), k);
+        k = _mm_and_si128 (k, reduced);
+
+        // u = hi - lo exactly splits off k ln2; c is the rounding error of r.
+        const __m128 kf = _mm_cvtepi32_ps (k);
+        const __m128 hi = _mm_sub_ps (u, _mm_mul_ps (kf, ln2Hi));
+        const __m128 lo = _mm_mul_ps (kf, ln2Lo);
+        const __m128 r = _mm_sub_ps (hi, lo);
+        const __m128 c = _mm_sub_ps (_mm_sub_ps (hi, r), lo);
+
+        const __m128 hfx = _mm_mul_ps (half, r);
+        const __m128 hxs = _mm_mul_ps (r, hfx);
+        const __m128 e0 = correction (r, hfx, hxs);
+        const __m128 whenKIsZero = _mm_sub_ps (r, _mm_sub_ps (_mm_mul_ps (r, e0), hxs));
+
+        const __m128 e = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (r, _mm_sub_ps (e0, c)), c), hxs);
+        const __m128 whenKIsMinusOne = _mm_sub_ps (_mm_mul_ps (half, _mm_sub_ps (r, e)), half);
+
+        const __m128 eMinusR = _mm_sub_ps (e, r);
+        const __m128i kShifted = _mm_slli_epi32 (k, 23);
+        const __m128 twoToMinusK = _mm_castsi128_ps (_mm_slli_epi32 (_mm_sub_epi32 (_mm_set1_epi32 (127), k), 23));
+
+        // k <= -2 or k > 56: 2^k (1 - (e - r)) - 1.
+        const __m128 farK = _mm_sub_ps (scaleByPowerOfTwo (_mm_sub_ps (one, eMinusR), kShifted), one);
+        // 2 <= k < 23: 2^k ((1 - 2^-k) - (e - r)).
+        const __m128 smallK = scaleByPowerOfTwo (_mm_sub_ps (_mm_sub_ps (one, twoToMinusK), eMinusR), kShifted);
+        // 23 <= k <= 56: 2^k ((r - (e + 2^-k)) + 1).
+        const __m128 largeK = scaleByPowerOfTwo (_mm_add_ps (_mm_sub_ps (r, _mm_add_ps (e, twoToMinusK)), one), kShifted);
+
+        const __m128i far = _mm_or_si128 (_mm_cmplt_epi32 (k, _mm_set1_epi32 (-1)), _mm_cmpgt_epi32 (k, _mm_set1_epi32 (56)));
+        __m128 result = select (mask (_mm_cmplt_epi32 (k, _mm_set1_epi32 (23))), smallK, largeK);
+        result = select (mask (far), farK, result);
+        result = select (mask (_mm_cmpeq_epi32 (k, _mm_set1_epi32 (-1))), whenKIsMinusOne, result);
+        result = select (mask (_mm_cmpeq_epi32 (k, _mm_setzero_si128())), whenKIsZero, result);
+        // |u| < 2^-25: exp(u) - 1 is u itself.
+        return select (mask (_mm_cmplt_epi32 (absBitsOfU, _mm_set1_epi32 (0x33000000))), u, result);
+    }
+    /** The lanes that need argument reduction, or saturate, or are not finite.
+        Kept out of line so the quiet path's loop keeps its registers. */
+#if defined(__GNUC__)
+    __attribute__ ((noinline))
+#elif defined(_MSC_VER)
+    __declspec (noinline)
+#endif
+    inline __m128 withReduction (__m128 x) noexcept
+    {
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 two = _mm_set1_ps (2.0f);
+        const __m128 absMask = constant (0x7fffffff);
+
+        const __m128 a = _mm_and_ps (x, absMask);
+        const __m128i absBits = _mm_castps_si128 (a);
+        const __m128 twoA = _mm_add_ps (a, a);
+
+        // |x| >= 1: 1 - 2 / (expm1(2|x|) + 2); below: -expm1(-2|x|) / (expm1(-2|x|) + 2).
+        const __m128 atLeastOne = mask (_mm_cmpgt_epi32 (absBits, _mm_set1_epi32 (0x3f7fffff)));
+        const __m128 u = select (atLeastOne, twoA, _mm_xor_ps (twoA, constant (0x80000000)));
+        const __m128 em1 = expMinusOne (u, _mm_castps_si128 (twoA));
+        const __m128 denominator = _mm_add_ps (em1, two);
+        const __m128 large = _mm_sub_ps (one, _mm_div_ps (two, denominator));
+        const __m128 small = _mm_div_ps (_mm_sub_ps (_mm_setzero_ps(), em1), denominator);
+
+        __m128 z = select (atLeastOne, large, small);
+        z = select (mask (_mm_cmpgt_epi32 (absBits, _mm_set1_epi32 (0x41afffff))), one, z); // |x| >= 22
+        z = _mm_or_ps (z, _mm_andnot_ps (absMask, x));
+
+        // Tiny |x| (and zero, keeping its sign) is x (1 + x); NaN stays NaN.
+        z = select (mask (_mm_cmplt_epi32 (absBits, _mm_set1_epi32 (0x24000000))), _mm_mul_ps (x, _mm_add_ps (one, x)), z);
+        return select (_mm_cmpunord_ps (x, x), _mm_add_ps (x, x), z);
+    }
+}
+
+/** tanh of each of four floats. */
+inline __m128 tanhLanes (__m128 x) noexcept
+{
+    using namespace floattanh;
+
+    const __m128 absMask = constant (0x7fffffff);
+    const __m128 a = _mm_and_ps (x, absMask);
+    const __m128 twoA = _mm_add_ps (a, a);
+
+    // Quiet passages keep every lane below ln2/4, where expm1 needs no
+    // argument reduction; a predictable branch then skips the long path.
+    // Zero and tiny lanes come out exact here too (as x), NaN never enters.
+    if (_mm_movemask_ps (mask (_mm_cmpgt_epi32 (_mm_castps_si128 (twoA), _mm_set1_epi32 (0x3eb17218)))) == 0)
+    {
+        const __m128 signBit = constant (0x80000000);
+        const __m128 em1 = expMinusOneNearZero (_mm_xor_ps (twoA, signBit), _mm_xor_ps (a, signBit));
+        return _mm_or_ps (_mm_div_ps (_mm_xor_ps (em1, signBit), _mm_add_ps (em1, _mm_set1_ps (2.0f))),
+                          _mm_andnot_ps (absMask, x));
+    }
+
+    return floattanh::withReduction (x);
+}
+
+inline float tanhFloat (float x) noexcept { return _mm_cvtss_f32 (tanhLanes (_mm_set_ss (x))); }
+
+#else
+
+inline float tanhFloat (float x) noexcept { return std::tanh (x); }
+
+#endif
+
+} // namespace quillmoor

@@ -1,0 +1,129 @@
+#include "engine/FloatTanh.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+using namespace quillmoor;
+
+// The filter relies on this tanh giving exactly what std::tanh gives, bit for
+// bit, so the comparisons here are on bit patterns.
+
+namespace
+{
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t u;
+    std::memcpy (&u, &x, sizeof u);
+    return u;
+}
+
+float fromBits (std::uint32_t u)
+{
+    float x;
+    std::memcpy (&x, &u, sizeof x);
+    return x;
+}
+
+/** The C library's tanhf at run time. Read through a volatile so the compiler
+    cannot fold it into a correctly rounded constant, which differs in places. */
+float libraryTanh (float x)
+{
+    volatile float opaque = x;
+    return std::tanh ((float) opaque);
+}
+
+bool sameResult (float expected, float actual)
+{
+    return bitsOf (expected) == bitsOf (actual) || (std::isnan (expected) && std::isnan (actual));
+}
+
+/** Every stride-th bit pattern; QUILLMOOR_TANH_STRIDE=1 checks all 2^32. */
+std::uint64_t sweepStride()
+{
+    if (const char* s = std::getenv ("QUILLMOOR_TANH_STRIDE"))
+        return std::max<std::uint64_t> (1, std::strtoull (s, nullptr, 10));
+    return 251;
+}
+
+/** Counts patterns where tanhFloat differs from std::tanh, and prints the first few. */
+std::uint64_t mismatchesOverSweep()
+{
+    std::uint64_t mismatches = 0;
+    const auto stride = sweepStride();
+
+    for (std::uint64_t pattern = 0; pattern < (1ull << 32); pattern += stride)
+    {
+        const float x = fromBits ((std::uint32_t) pattern);
+        const float expected = libraryTanh (x);
+        const float actual = tanhFloat (x);
+
+        if (! sameResult (expected, actual) && ++mismatches <= 5)
+            ADD_FAILURE() << std::hexfloat << "tanh(" << x << ") = " << expected << ", got " << actual;
+    }
+    return mismatches;
+}
+}
+
+TEST (FloatTanh, MatchesTheLibraryBitForBitAcrossAllExponents)
+{
+    EXPECT_EQ (mismatchesOverSweep(), 0u);
+}
+
+TEST (FloatTanh, MatchesTheLibraryWithDenormalsFlushed)
+{
+    // The audio thread runs with flush-to-zero and denormals-are-zero.
+    juce::ScopedNoDenormals noDenormals;
+    EXPECT_EQ (mismatchesOverSweep(), 0u);
+}
+
+TEST (FloatTanh, PathEdgesAndSpecialValues)
+{
+    // Around each place where the computation changes course: no reduction
+    // below |x| = ln2/4, k = -1 up to 3 ln2/4, then k = -2 or -3, the
+    // saturated form from 1, constant 1 from 22, and x itself below 2^-55.
+    const float edges[] { 0.1732868f, 0.5198604f, 0.69314718f, 1.0f, 22.0f, 9.01f, 0x1p-55f, 0x1p-26f, 1.5f };
+    for (const float edge : edges)
+    {
+        for (int step = -64; step <= 64; ++step)
+        {
+            for (const float sign : { 1.0f, -1.0f })
+            {
+                const float x = sign * fromBits ((std::uint32_t) ((std::int64_t) bitsOf (edge) + step));
+                ASSERT_TRUE (sameResult (libraryTanh (x), tanhFloat (x))) << std::hexfloat << x;
+            }
+        }
+    }
+
+    const float specials[] { 0.0f, -0.0f, INFINITY, -INFINITY, NAN, 0x1p-149f, -0x1p-149f, 0x1p-126f, 88.0f, 1e30f };
+    for (const float x : specials)
+        EXPECT_TRUE (sameResult (libraryTanh (x), tanhFloat (x))) << std::hexfloat << x;
+
+    EXPECT_TRUE (std::signbit (tanhFloat (-0.0f)));
+}
+
+#if QUILLMOOR_FLOAT_TANH_SSE2
+TEST (FloatTanh, LanesAreIndependent)
+{
+    // One loud lane sends all four down the long path; the quiet ones must
+    // still come out exactly as on their own.
+    juce::Random random (11);
+    for (int trial = 0; trial < 20000; ++trial)
+    {
+        alignas (16) float in[4], out[4];
+        for (auto& x : in)
+            x = (random.nextFloat() - 0.5f) * (random.nextBool() ? 0.3f : 6.0f);
+
+        _mm_store_ps (out, tanhLanes (_mm_load_ps (in)));
+
+        for (int lane = 0; lane < 4; ++lane)
+            ASSERT_TRUE (sameResult (libraryTanh (in[lane]), out[lane])) << std::hexfloat << in[lane];
+    }
+}
+#endif
