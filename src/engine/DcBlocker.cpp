@@ -6,22 +6,49 @@ namespace quillmoor
 void DcBlocker::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    // Copy into the shared coefficient set rather than replacing it, so filters
-    // created before this prepare also switch to the new sample rate.
-    *filter.state = *Coefficients::makeHighPass (spec.sampleRate, cutoffHz);
-    filter.prepare (spec);
+
+    const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (spec.sampleRate, cutoffHz);
+    const auto* raw = coefficients->getRawCoefficients(); // b0 b1 b2 a1 a2, normalised by a0
+    b0 = raw[0];
+    b1 = raw[1];
+    b2 = raw[2];
+    a1 = raw[3];
+    a2 = raw[4];
+
+    // Sized here, on the message thread, and never on the audio thread.
+    states.resize (spec.numChannels);
     reset();
 }
 
-void DcBlocker::reset()
+void DcBlocker::reset() noexcept
 {
-    filter.reset();
+    for (auto& s : states)
+        s = {};
 }
 
-void DcBlocker::process (juce::AudioBuffer<float>& buffer)
+void DcBlocker::endBlock() noexcept
 {
-    juce::dsp::AudioBlock<float> block (buffer);
-    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    auto snap = [] (float& v) { if (! (v < -1.0e-8f || v > 1.0e-8f)) v = 0.0f; };
+
+    for (auto& s : states)
+    {
+        snap (s.v1);
+        snap (s.v2);
+    }
+}
+
+void DcBlocker::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = juce::jmin (buffer.getNumChannels(), (int) states.size());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = processSample (ch, samples[i]);
+    }
+
+    endBlock();
 }
 
 } // namespace quillmoor

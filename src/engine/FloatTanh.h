@@ -16,6 +16,9 @@
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #define QUILLMOOR_FLOAT_TANH_SSE2 1
  #include <emmintrin.h>
+ #if defined(__SSE4_1__)
+  #include <smmintrin.h>
+ #endif
 #else
  #define QUILLMOOR_FLOAT_TANH_SSE2 0
 #endif
@@ -31,7 +34,11 @@ namespace floattanh
     inline __m128 mask (__m128i m) noexcept { return _mm_castsi128_ps (m); }
 
     /** Lanes of a where the mask is set, of b elsewhere. */
+#if defined(__SSE4_1__)
+    inline __m128 select (__m128 m, __m128 a, __m128 b) noexcept { return _mm_blendv_ps (b, a, m); }
+#else
     inline __m128 select (__m128 m, __m128 a, __m128 b) noexcept { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
+#endif
     inline __m128i select (__m128i m, __m128i a, __m128i b) noexcept { return _mm_or_si128 (_mm_and_si128 (m, a), _mm_andnot_si128 (m, b)); }
 
     /** Adds k to the binary exponent of each lane (v is near 1, so no overflow). */
@@ -118,6 +125,42 @@ namespace floattanh
         // |u| < 2^-25: exp(u) - 1 is u itself.
         return select (mask (_mm_cmplt_epi32 (absBitsOfU, _mm_set1_epi32 (0x33000000))), u, result);
     }
+    /** exp(u) - 1 for u = -2a in (-2, 0]: k is 0, -1, -2 or -3, found by
+        comparing |u| with the points where the rounding of u / ln2 changes,
+        so the reduction needs neither a conversion nor a multiply. */
+    inline __m128 expMinusOneBelowTwo (__m128 u, __m128i absBitsOfU) noexcept
+    {
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 ln2Hi = constant (0x3f317180);
+        const __m128 ln2Lo = constant (0x3717f7d1);
+
+        const __m128i kNotZero = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3eb17218));
+        const __m128i kBelowMinusOne = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3f851591));
+        const __m128i kIsMinusThree = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3fddce9d));
+        // k = -(kNotZero + kBelowMinusOne + kIsMinusThree), each mask being 0 or -1.
+        const __m128i k = _mm_add_epi32 (_mm_add_epi32 (kNotZero, kBelowMinusOne), kIsMinusThree);
+        const __m128 kf = _mm_cvtepi32_ps (k);
+
+        // k ln2Hi is exact for these k; so is each product below.
+        const __m128 hi = _mm_sub_ps (u, _mm_mul_ps (kf, ln2Hi));
+        const __m128 lo = _mm_mul_ps (kf, ln2Lo);
+        const __m128 r = _mm_sub_ps (hi, lo);
+        const __m128 c = _mm_sub_ps (_mm_sub_ps (hi, r), lo);
+
+        const __m128 hfx = _mm_mul_ps (half, r);
+        const __m128 hxs = _mm_mul_ps (r, hfx);
+        const __m128 e0 = correction (r, hfx, hxs);
+
+        const __m128 whenKIsZero = _mm_sub_ps (r, _mm_sub_ps (_mm_mul_ps (r, e0), hxs));
+        const __m128 e = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (r, _mm_sub_ps (e0, c)), c), hxs);
+        const __m128 whenKIsMinusOne = _mm_sub_ps (_mm_mul_ps (half, _mm_sub_ps (r, e)), half);
+        const __m128 whenKIsLower = _mm_sub_ps (scaleByPowerOfTwo (_mm_sub_ps (one, _mm_sub_ps (e, r)), _mm_slli_epi32 (k, 23)), one);
+
+        const __m128 result = select (mask (kBelowMinusOne), whenKIsLower, whenKIsMinusOne);
+        return select (mask (kNotZero), result, whenKIsZero);
+    }
+
     /** The lanes that need argument reduction, or saturate, or are not finite.
         Kept out of line so the quiet path's loop keeps its registers. */
 #if defined(__GNUC__)
@@ -169,6 +212,15 @@ inline __m128 tanhLanes (__m128 x) noexcept
     {
         const __m128 signBit = constant (0x80000000);
         const __m128 em1 = expMinusOneNearZero (_mm_xor_ps (twoA, signBit), _mm_xor_ps (a, signBit));
+        return _mm_or_ps (_mm_div_ps (_mm_xor_ps (em1, signBit), _mm_add_ps (em1, _mm_set1_ps (2.0f))),
+                          _mm_andnot_ps (absMask, x));
+    }
+
+    // Louder but below 1 everywhere: a shorter reduction with no special cases.
+    if (_mm_movemask_ps (mask (_mm_cmpgt_epi32 (_mm_castps_si128 (a), _mm_set1_epi32 (0x3f7fffff)))) == 0)
+    {
+        const __m128 signBit = constant (0x80000000);
+        const __m128 em1 = expMinusOneBelowTwo (_mm_xor_ps (twoA, signBit), _mm_castps_si128 (twoA));
         return _mm_or_ps (_mm_div_ps (_mm_xor_ps (em1, signBit), _mm_add_ps (em1, _mm_set1_ps (2.0f))),
                           _mm_andnot_ps (absMask, x));
     }

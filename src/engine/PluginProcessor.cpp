@@ -79,6 +79,7 @@ void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     {
         filterCoefficients.resize ((size_t) scratch.capacity());
         crossfade.resize ((size_t) scratch.capacity());
+        filterInput.setSize (2, scratch.capacity());
     }
 
     samplePeriod = (float) (1.0 / sampleRate);
@@ -128,7 +129,7 @@ void QuillmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     for (int start = 0; start < numSamples; start += scratch.capacity())
         processSpan (buffer, start, juce::jmin (scratch.capacity(), numSamples - start), settings);
 
-    dcBlocker.process (buffer);
+    dcBlocker.endBlock();
 
     recoverFromNonFiniteInput (buffer, juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels()));
 }
@@ -378,21 +379,30 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
     const ChannelStage stage { settings.distortionRouting, settings.filterType, settings.loFiRouting,
                                driveLane, gainLane, rate, bits };
 
-    // Both channels share one filter pass, their states held in registers.
+    // Stereo: the filter's feedback loop sets the pace, one long chain per
+    // sample that both channels share. The sine shaper runs in a pass of its
+    // own first, so no library call sits in that loop; the cheap stages after
+    // the filter ride along in its shadow.
     if (numChannels == 2)
     {
         auto* left = buffer.getWritePointer (0, start);
         auto* right = buffer.getWritePointer (1, start);
-        StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
+        auto* wetLeft = filterInput.getWritePointer (0);
+        auto* wetRight = filterInput.getWritePointer (1);
 
         for (int i = 0; i < numSamples; ++i)
         {
+            wetLeft[i] = stage.beforeFilter (left[i], i);
+            wetRight[i] = stage.beforeFilter (right[i], i);
+        }
+
+        StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = filter.process (filterCoefficients[(size_t) i], { wetLeft[i], wetRight[i] }, settings.filterType);
             const auto& gains = crossfade[(size_t) i];
-            const auto y = filter.process (filterCoefficients[(size_t) i],
-                                           { stage.beforeFilter (left[i], i), stage.beforeFilter (right[i], i) },
-                                           settings.filterType);
-            left[i] = stage.afterFilter (y.left, left[i], i, gains, sampleHoldStates[0]);
-            right[i] = stage.afterFilter (y.right, right[i], i, gains, sampleHoldStates[1]);
+            left[i] = dcBlocker.processSample (0, stage.afterFilter (y.left, left[i], i, gains, sampleHoldStates[0]));
+            right[i] = dcBlocker.processSample (1, stage.afterFilter (y.right, right[i], i, gains, sampleHoldStates[1]));
         }
 
         filter.storeTo (filterStates[0], filterStates[1]);
@@ -403,8 +413,8 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
     {
         auto* samples = buffer.getWritePointer (ch, start);
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = stage.process (samples[i], i, filterCoefficients[(size_t) i], crossfade[(size_t) i],
-                                        filterStates[(size_t) ch], sampleHoldStates[(size_t) ch]);
+            samples[i] = dcBlocker.processSample (ch, stage.process (samples[i], i, filterCoefficients[(size_t) i], crossfade[(size_t) i],
+                                                                     filterStates[(size_t) ch], sampleHoldStates[(size_t) ch]));
     }
 }
 
