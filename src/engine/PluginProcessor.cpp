@@ -231,16 +231,18 @@ namespace
         }
     };
 
-    void fillFromSmoother (juce::SmoothedValue<float>& smoother, float* lane, int numSamples)
+    /** Returns true when the lane came out as one constant value. */
+    bool fillFromSmoother (juce::SmoothedValue<float>& smoother, float* lane, int numSamples)
     {
         if (! smoother.isSmoothing())
         {
             std::fill (lane, lane + numSamples, smoother.getTargetValue());
-            return;
+            return true;
         }
 
         for (int i = 0; i < numSamples; ++i)
             lane[i] = smoother.getNextValue();
+        return false;
     }
 }
 
@@ -249,17 +251,9 @@ void QuillmoorAudioProcessor::fillLfoLanes (int numSamples, const BlockSettings&
     auto& lfo1 = lfos[0];
     auto& lfo2 = lfos[1];
 
+    // Unheard LFOs are stepped along inside the audio loops instead.
     if (! settings.lfosHeard)
-    {
-        // Nobody listens, but the LFOs keep running so a later patch picks
-        // them up where they would have been.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            lfo1.skipSample();
-            lfo2.skipSample();
-        }
         return;
-    }
 
     auto* lane1 = scratch.write (ScratchBuffers::lfo1);
     auto* lane2 = scratch.write (ScratchBuffers::lfo2);
@@ -314,6 +308,43 @@ const float* QuillmoorAudioProcessor::modulatedLane (int target, ScratchBuffers:
     return lane;
 }
 
+const FilterCoefficients* QuillmoorAudioProcessor::fillFilterCoefficients (const float* cutoff, const float* resonance, int count)
+{
+    auto* coefficients = filterCoefficients.data();
+    float lastCutoff = cutoff[0], lastResonance = resonance[0];
+    auto current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (cutoff[i] != lastCutoff || resonance[i] != lastResonance)
+        {
+            lastCutoff = cutoff[i];
+            lastResonance = resonance[i];
+            current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+        }
+        coefficients[i] = current;
+    }
+    return coefficients;
+}
+
+const CrossfadeGains* QuillmoorAudioProcessor::fillCrossfadeGains (const float* mix, int count)
+{
+    auto* gains = crossfade.data();
+    float lastMix = mix[0];
+    auto current = crossfadeGains (lastMix);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (mix[i] != lastMix)
+        {
+            lastMix = mix[i];
+            current = crossfadeGains (lastMix);
+        }
+        gains[i] = current;
+    }
+    return gains;
+}
+
 void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int start, int numSamples,
                                            const BlockSettings& settings)
 {
@@ -324,10 +355,10 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
     auto* gainLane = scratch.write (L::gain);
     auto* mixLane = scratch.write (L::mix);
 
-    fillFromSmoother (cutoffSmoother, cutoffLane, numSamples);
+    const bool cutoffSmootherSteady = fillFromSmoother (cutoffSmoother, cutoffLane, numSamples);
     fillFromSmoother (driveSmoother, driveLane, numSamples);
     fillFromSmoother (gainSmoother, gainLane, numSamples);
-    fillFromSmoother (mixSmoother, mixLane, numSamples);
+    const bool mixSmootherSteady = fillFromSmoother (mixSmoother, mixLane, numSamples);
     for (int i = 0; i < numSamples; ++i)
         mixLane[i] = juce::jlimit (0.0f, 1.0f, mixLane[i]);
 
@@ -342,38 +373,13 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
     const float* bits = modulatedLane (3, L::modBits, nullptr, settings.bits, 1.0f, numSamples);
     const float* mix = modulatedLane (4, L::modMix, mixLane, 0.0f, 1.0f, numSamples);
 
-    // Coefficients and crossfade gains depend only on the lanes: work them out
-    // once for both channels, and only when their inputs move.
-    {
-        auto* coefficients = filterCoefficients.data();
-        float lastCutoff = cutoff[0], lastResonance = resonance[0];
-        auto current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (cutoff[i] != lastCutoff || resonance[i] != lastResonance)
-            {
-                lastCutoff = cutoff[i];
-                lastResonance = resonance[i];
-                current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
-            }
-            coefficients[i] = current;
-        }
-
-        auto* gains = crossfade.data();
-        float lastMix = mix[0];
-        auto currentGains = crossfadeGains (lastMix);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (mix[i] != lastMix)
-            {
-                lastMix = mix[i];
-                currentGains = crossfadeGains (lastMix);
-            }
-            gains[i] = currentGains;
-        }
-    }
+    const bool filterSteady = cutoffSmootherSteady && modTargets[0].sourceLane == nullptr && modTargets[1].sourceLane == nullptr;
+    const bool mixSteady = mixSmootherSteady && modTargets[4].sourceLane == nullptr;
+    const SharedSampleValues shared { fillFilterCoefficients (cutoff, resonance, filterSteady ? 1 : numSamples),
+                                      filterSteady ? 0u : 1u,
+                                      fillCrossfadeGains (mix, mixSteady ? 1 : numSamples),
+                                      mixSteady ? 0u : 1u };
+    const bool stepLfos = ! settings.lfosHeard;
 
     const int numChannels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), (int) filterStates.size());
     const ChannelStage stage { settings.distortionRouting, settings.filterType, settings.loFiRouting,
@@ -399,8 +405,10 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
         StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto y = filter.process (filterCoefficients[(size_t) i], { wetLeft[i], wetRight[i] }, settings.filterType);
-            const auto& gains = crossfade[(size_t) i];
+            const auto y = filter.process (shared.coefficientsAt (i), { wetLeft[i], wetRight[i] }, settings.filterType);
+            const auto& gains = shared.gainsAt (i);
+            if (stepLfos)
+                stepUnheardLfos();
             left[i] = dcBlocker.processSample (0, stage.afterFilter (y.left, left[i], i, gains, sampleHoldStates[0]));
             right[i] = dcBlocker.processSample (1, stage.afterFilter (y.right, right[i], i, gains, sampleHoldStates[1]));
         }
@@ -409,11 +417,15 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
         return;
     }
 
+    if (stepLfos)
+        for (int i = 0; i < numSamples; ++i)
+            stepUnheardLfos();
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* samples = buffer.getWritePointer (ch, start);
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = dcBlocker.processSample (ch, stage.process (samples[i], i, filterCoefficients[(size_t) i], crossfade[(size_t) i],
+            samples[i] = dcBlocker.processSample (ch, stage.process (samples[i], i, shared.coefficientsAt (i), shared.gainsAt (i),
                                                                      filterStates[(size_t) ch], sampleHoldStates[(size_t) ch]));
     }
 }

@@ -111,6 +111,32 @@ private:
     const float* modulatedLane (int target, ScratchBuffers::Lane out, const float* baseLane, float baseValue, float depthScale, int numSamples);
     void recoverFromNonFiniteInput (const juce::AudioBuffer<float>&, int numChannels);
 
+    /** Nobody listens, but the LFOs keep running so a later patch picks them
+        up where they would have been. */
+    void stepUnheardLfos() noexcept
+    {
+        lfos[0].skipSample();
+        lfos[1].skipSample();
+    }
+
+
+    /** Filter coefficients and crossfade gains of each sample, shared by both
+        channels. A step of 0 means one value holds for the whole span. */
+    struct SharedSampleValues
+    {
+        const FilterCoefficients* coefficients;
+        size_t coefficientStep;
+        const CrossfadeGains* gains;
+        size_t gainStep;
+
+        const FilterCoefficients& coefficientsAt (int i) const noexcept { return coefficients[(size_t) i * coefficientStep]; }
+        const CrossfadeGains& gainsAt (int i) const noexcept { return gains[(size_t) i * gainStep]; }
+    };
+
+    /** Work out only where the lanes move: the first `count` entries. */
+    const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count);
+    const CrossfadeGains* fillCrossfadeGains (const float* mix, int count);
+
     // Per-sample values shared by both channels, sized with the scratch lanes.
     std::vector<FilterCoefficients> filterCoefficients;
     std::vector<CrossfadeGains> crossfade;
