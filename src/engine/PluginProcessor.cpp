@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/FloatSine.h"
 #include "engine/LoFi.h"
 #include "editor/PluginEditor.h"
 #include "state/Preferences.h"
@@ -396,10 +397,15 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
         auto* wetLeft = filterInput.getWritePointer (0);
         auto* wetRight = filterInput.getWritePointer (1);
 
-        for (int i = 0; i < numSamples; ++i)
+        if (settings.distortionRouting == distortionBeforeFilter)
         {
-            wetLeft[i] = stage.beforeFilter (left[i], i);
-            wetRight[i] = stage.beforeFilter (right[i], i);
+            sineOfProducts (left, driveLane, wetLeft, numSamples);
+            sineOfProducts (right, driveLane, wetRight, numSamples);
+        }
+        else
+        {
+            std::copy (left, left + numSamples, wetLeft);
+            std::copy (right, right + numSamples, wetRight);
         }
 
         StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
