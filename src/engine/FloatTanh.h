@@ -61,12 +61,11 @@ namespace floattanh
         return _mm_mul_ps (hxs, _mm_div_ps (_mm_sub_ps (r1, t), _mm_sub_ps (_mm_set1_ps (6.0f), _mm_mul_ps (r, t))));
     }
 
-    /** exp(u) - 1 for u = -2a with |u| <= ln2/2, where no reduction is needed.
-        Here u/2 is exactly -a, which shortens the chain by a multiply. For
-        |u| < 2^-25 this rounds to u itself, just as the library returns it. */
-    inline __m128 expMinusOneNearZero (__m128 u, __m128 minusA) noexcept
+    /** exp(u) - 1 for u = -2a with |u| <= ln2/2, where no reduction is needed,
+        given u/2 = -a and u^2/2 = 2a^2. For |u| < 2^-25 this rounds to u
+        itself, just as the library returns it. */
+    inline __m128 expMinusOneNearZero (__m128 u, __m128 minusA, __m128 hxs) noexcept
     {
-        const __m128 hxs = _mm_mul_ps (u, minusA);
         const __m128 e = correction (u, minusA, hxs);
         return _mm_sub_ps (u, _mm_sub_ps (_mm_mul_ps (u, e), hxs));
     }
@@ -203,15 +202,20 @@ inline __m128 tanhLanes (__m128 x) noexcept
 
     const __m128 absMask = constant (0x7fffffff);
     const __m128 a = _mm_and_ps (x, absMask);
-    const __m128 twoA = _mm_add_ps (a, a);
 
     // Quiet passages keep every lane below ln2/4, where expm1 needs no
     // argument reduction; a predictable branch then skips the long path.
     // Zero and tiny lanes come out exact here too (as x), NaN never enters.
-    if (_mm_movemask_ps (mask (_mm_cmpgt_epi32 (_mm_castps_si128 (twoA), _mm_set1_epi32 (0x3eb17218)))) == 0)
+    // The test on |x| equals the library's on 2|x|, as doubling is exact.
+    // u^2/2 is taken as x^2 + x^2, which starts without waiting for |x|; it
+    // equals the library's u (u/2) except below 2^-126, where it cannot move
+    // the result.
+    if (_mm_movemask_ps (mask (_mm_cmpgt_epi32 (_mm_castps_si128 (a), _mm_set1_epi32 (0x3e317218)))) == 0)
     {
         const __m128 signBit = constant (0x80000000);
-        const __m128 em1 = expMinusOneNearZero (_mm_xor_ps (twoA, signBit), _mm_xor_ps (a, signBit));
+        const __m128 minusA = _mm_xor_ps (a, signBit);
+        const __m128 square = _mm_mul_ps (x, x);
+        const __m128 em1 = expMinusOneNearZero (_mm_add_ps (minusA, minusA), minusA, _mm_add_ps (square, square));
         return _mm_or_ps (_mm_div_ps (_mm_xor_ps (em1, signBit), _mm_add_ps (em1, _mm_set1_ps (2.0f))),
                           _mm_andnot_ps (absMask, x));
     }
@@ -219,6 +223,7 @@ inline __m128 tanhLanes (__m128 x) noexcept
     // Louder but below 1 everywhere: a shorter reduction with no special cases.
     if (_mm_movemask_ps (mask (_mm_cmpgt_epi32 (_mm_castps_si128 (a), _mm_set1_epi32 (0x3f7fffff)))) == 0)
     {
+        const __m128 twoA = _mm_add_ps (a, a);
         const __m128 signBit = constant (0x80000000);
         const __m128 em1 = expMinusOneBelowTwo (_mm_xor_ps (twoA, signBit), _mm_castps_si128 (twoA));
         return _mm_or_ps (_mm_div_ps (_mm_xor_ps (em1, signBit), _mm_add_ps (em1, _mm_set1_ps (2.0f))),
