@@ -409,14 +409,17 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
         }
 
         StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
+        DcBlocker::StereoPass dc (dcBlocker);
         for (int i = 0; i < numSamples; ++i)
         {
             const auto y = filter.process (shared.coefficientsAt (i), { wetLeft[i], wetRight[i] }, settings.filterType);
             const auto& gains = shared.gainsAt (i);
             if (stepLfos)
                 stepUnheardLfos();
-            left[i] = dcBlocker.processSample (0, stage.afterFilter (y.left, left[i], i, gains, sampleHoldStates[0]));
-            right[i] = dcBlocker.processSample (1, stage.afterFilter (y.right, right[i], i, gains, sampleHoldStates[1]));
+            const auto out = dc.process ({ stage.afterFilter (y.left, left[i], i, gains, sampleHoldStates[0]),
+                                           stage.afterFilter (y.right, right[i], i, gains, sampleHoldStates[1]) });
+            left[i] = out.left;
+            right[i] = out.right;
         }
 
         filter.storeTo (filterStates[0], filterStates[1]);

@@ -3,6 +3,7 @@
 #include "engine/DiscreteValues.h"
 #include "engine/FilterChannelState.h"
 #include "engine/FloatTanh.h"
+#include "engine/StereoSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,12 +66,6 @@ struct StateVariableFilter
             default:       return 0.0f;
         }
     }
-};
-
-struct StereoSample
-{
-    float left;
-    float right;
 };
 
 /** The filter for a left/right pair. The two channels ride in one register so
