@@ -5,12 +5,12 @@
 namespace quillmoor
 {
 
-QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProcessor& processor)
-    : AudioProcessorEditor (processor),
-      audioProcessor (processor),
+QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProcessor& owner)
+    : AudioProcessorEditor (owner),
+      audioProcessor (owner),
       widthKey (PreferenceKeys::editorWidth),
       heightKey (PreferenceKeys::editorHeight),
-      mainComponent (processor)
+      mainComponent (owner)
 {
     addAndMakeVisible (mainComponent);
 

@@ -140,9 +140,9 @@ bool QuillmoorAudioProcessor::readPlayHead()
     double bpm = 120.0;
     bool restarted = false;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* host = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = host->getPosition())
         {
             if (const auto hostBpm = position->getBpm())
                 bpm = *hostBpm;
