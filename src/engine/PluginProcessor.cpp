@@ -218,10 +218,27 @@ namespace
             if (distortionRouting == distortionAfterFilter)
                 y = sineShape (y, drive[i]);
 
+            return finish (y, dry, i, gains, hold);
+        }
+
+        /** Lo-fi, gain and the dry/wet mix: everything after the shaper. */
+        float finish (float y, float dry, int i, const CrossfadeGains& gains, SampleHoldState& hold) const noexcept
+        {
             y = loFi (hold, y, rate[i], bits[i], loFiRouting);
 
             const float wet = y * gain[i];
             return gains.dry * dry + gains.wet * wet;
+        }
+
+        /** finish for both channels, then the DC blocker, written back into
+            left and right. Always inlined, so the DC states stay in registers. */
+        forcedinline void finishStereo (StereoSample y, float* left, float* right, int i, const CrossfadeGains& gains,
+                                        SampleHoldState* holds, DcBlocker::StereoPass& dc) const noexcept
+        {
+            const auto out = dc.process ({ finish (y.left, left[i], i, gains, holds[0]),
+                                           finish (y.right, right[i], i, gains, holds[1]) });
+            left[i] = out.left;
+            right[i] = out.right;
         }
 
         float process (float x, int i, const FilterCoefficients& coefficients, const CrossfadeGains& gains,
@@ -387,15 +404,16 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
                                driveLane, gainLane, rate, bits };
 
     // Stereo: the filter's feedback loop sets the pace, one long chain per
-    // sample that both channels share. The sine shaper runs in a pass of its
-    // own first, so no library call sits in that loop; the cheap stages after
-    // the filter ride along in its shadow.
+    // sample that both channels share. The sine shaper runs in passes of its
+    // own, four samples at a time, so no library call sits in that loop; the
+    // cheap stages ride along in its shadow.
     if (numChannels == 2)
     {
         auto* left = buffer.getWritePointer (0, start);
         auto* right = buffer.getWritePointer (1, start);
         auto* wetLeft = filterInput.getWritePointer (0);
         auto* wetRight = filterInput.getWritePointer (1);
+        const bool shapeAfter = settings.distortionRouting == distortionAfterFilter;
 
         if (settings.distortionRouting == distortionBeforeFilter)
         {
@@ -410,19 +428,44 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
 
         StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
         DcBlocker::StereoPass dc (dcBlocker);
-        for (int i = 0; i < numSamples; ++i)
+
+        auto* holds = sampleHoldStates.data();
+
+        if (shapeAfter)
         {
-            const auto y = filter.process (shared.coefficientsAt (i), { wetLeft[i], wetRight[i] }, settings.filterType);
-            const auto& gains = shared.gainsAt (i);
-            if (stepLfos)
-                stepUnheardLfos();
-            const auto out = dc.process ({ stage.afterFilter (y.left, left[i], i, gains, sampleHoldStates[0]),
-                                           stage.afterFilter (y.right, right[i], i, gains, sampleHoldStates[1]) });
-            left[i] = out.left;
-            right[i] = out.right;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto y = filter.process (shared.coefficientsAt (i), { wetLeft[i], wetRight[i] }, settings.filterType);
+                wetLeft[i] = y.left;
+                wetRight[i] = y.right;
+
+                if (stepLfos)
+                    stepUnheardLfos();
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                stage.finishStereo (filter.process (shared.coefficientsAt (i), { wetLeft[i], wetRight[i] }, settings.filterType),
+                                    left, right, i, shared.gainsAt (i), holds, dc);
+
+                if (stepLfos)
+                    stepUnheardLfos();
+            }
         }
 
         filter.storeTo (filterStates[0], filterStates[1]);
+
+        if (shapeAfter)
+        {
+            sineOfProducts (wetLeft, driveLane, wetLeft, numSamples);
+            sineOfProducts (wetRight, driveLane, wetRight, numSamples);
+
+            for (int i = 0; i < numSamples; ++i)
+                stage.finishStereo ({ wetLeft[i], wetRight[i] }, left, right, i, shared.gainsAt (i), holds, dc);
+        }
+
         return;
     }
 
