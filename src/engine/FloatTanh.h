@@ -3,12 +3,14 @@
 // tanh in float for the filter's feedback path, four lanes at a time.
 //
 // Every sample of every channel waits on a tanh inside the filter's loop, so
-// it sets the engine's speed. Here the stereo pair shares one register and
-// one pass, with no branches. The steps and constants are the float expm1/tanh
-// of Sun's fdlibm (freely redistributable), which is also what the C library's
-// tanhf uses here, and each lane takes exactly the operations that algorithm
-// takes for its input. The result is therefore bit-identical to std::tanh.
-// That matters: the quantiser turns a one-ulp difference into a whole step.
+// its latency sets the engine's speed. Here the stereo pair shares one
+// register and one pass; quiet and moderate signals take shorter paths behind
+// predictable branches, and within a path the lanes never branch. The steps
+// and constants are the float expm1/tanh of Sun's fdlibm (freely
+// redistributable), which is also what the C library's tanhf uses here, and
+// each lane takes exactly the operations that algorithm takes for its input.
+// The result is therefore bit-identical to std::tanh. That matters: the
+// quantiser turns a one-ulp difference into a whole step.
 
 #include <cmath>
 #include <cstdint>
@@ -124,9 +126,10 @@ namespace floattanh
         // |u| < 2^-25: exp(u) - 1 is u itself.
         return select (mask (_mm_cmplt_epi32 (absBitsOfU, _mm_set1_epi32 (0x33000000))), u, result);
     }
+
     /** exp(u) - 1 for u = -2a in (-2, 0]: k is 0, -1, -2 or -3, found by
         comparing |u| with the points where the rounding of u / ln2 changes,
-        so the reduction needs neither a conversion nor a multiply. */
+        so the reduction skips the float-to-int round trip. */
     inline __m128 expMinusOneBelowTwo (__m128 u, __m128i absBitsOfU) noexcept
     {
         const __m128 one = _mm_set1_ps (1.0f);

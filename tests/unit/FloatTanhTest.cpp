@@ -111,14 +111,16 @@ TEST (FloatTanh, PathEdgesAndSpecialValues)
 #if QUILLMOOR_FLOAT_TANH_SSE2
 TEST (FloatTanh, LanesAreIndependent)
 {
-    // One loud lane sends all four down the long path; the quiet ones must
-    // still come out exactly as on their own.
+    // One loud lane sends all four down a longer path; the quiet ones (zeros
+    // and tiny values included) must still come out exactly as on their own.
+    const float picks[] { 0.0f, -0.0f, 0x1p-140f, -0x1p-60f, 0x1p-30f, 0.05f, -0.17f, 0.3f, -0.9f, 1.5f, -30.0f, INFINITY, NAN };
     juce::Random random (11);
     for (int trial = 0; trial < 20000; ++trial)
     {
         alignas (16) float in[4], out[4];
         for (auto& x : in)
-            x = (random.nextFloat() - 0.5f) * (random.nextBool() ? 0.3f : 6.0f);
+            x = random.nextBool() ? picks[random.nextInt ((int) std::size (picks))]
+                                  : (random.nextFloat() - 0.5f) * (random.nextBool() ? 0.3f : 6.0f);
 
         _mm_store_ps (out, tanhLanes (_mm_load_ps (in)));
 
