@@ -65,7 +65,9 @@ std::uint64_t mismatchesOverSweep()
         const float actual = tanhFloat (x);
 
         if (! sameResult (expected, actual) && ++mismatches <= 5)
-            ADD_FAILURE() << std::hexfloat << "tanh(" << x << ") = " << expected << ", got " << actual;
+            ADD_FAILURE() << std::hexfloat << "tanh(" << x << ") = " << expected << ", got " << actual
+                          << " (tanhFloat takes the steps of fdlibm's tanhf, as glibc 2.36 does; a C library"
+                             " that computes tanhf another way differs in the last bit)";
     }
     return mismatches;
 }
