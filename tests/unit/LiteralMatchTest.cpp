@@ -1,6 +1,7 @@
 #include "BenchmarkSettings.h"
 #include "LiteralChain.h"
 #include "LiteralParamsFrom.h"
+#include "state/PresetLibrary.h"
 #include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,18 @@ namespace
 {
 struct MatchCase
 {
-    const char* name;
+    juce::String name;
     double sampleRate;
     int blockSize;
     ParameterValues settings;
+    juce::File preset = {};
 };
 
 float largestDifference (const MatchCase& c)
 {
     QuillmoorAudioProcessor processor;
+    if (c.preset.existsAsFile())
+        EXPECT_TRUE (loadPresetFile (c.preset, processor.apvts).wasOk()) << c.name;
     setParameters (processor, c.settings);
 
     bench::LiteralChain literal;
@@ -89,4 +93,18 @@ TEST (LiteralMatch, ProcessorMatchesTheLiteralChainSampleBySample)
 
     for (const auto& c : cases)
         EXPECT_LE (largestDifference (c), 1.0e-5f) << c.name;
+}
+
+TEST (LiteralMatch, EveryFactoryPresetMatchesTheLiteralChain)
+{
+    // The presets are the settings users hear first: routings, modulation and
+    // lo-fi in the combinations they were voiced with.
+    const auto presets = juce::File (QUILLMOOR_PRESETS_DIR).findChildFiles (juce::File::findFiles, false, "*.qmp");
+    ASSERT_FALSE (presets.isEmpty());
+
+    for (const auto& preset : presets)
+    {
+        const MatchCase c { preset.getFileNameWithoutExtension(), 44100.0, 512, {}, preset };
+        EXPECT_LE (largestDifference (c), 1.0e-5f) << c.name;
+    }
 }
