@@ -28,12 +28,12 @@ void DcBlocker::reset() noexcept
 
 void DcBlocker::endBlock() noexcept
 {
-    auto snap = [] (float& v) { if (! (v < -1.0e-8f || v > 1.0e-8f)) v = 0.0f; };
-
+    // JUCE's own snap, so this matches its IIR filter wherever it is built
+    // (on x86 it zeroes states within 1e-8).
     for (auto& s : states)
     {
-        snap (s.v1);
-        snap (s.v2);
+        juce::dsp::util::snapToZero (s.v1);
+        juce::dsp::util::snapToZero (s.v2);
     }
 }
 

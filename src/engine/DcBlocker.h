@@ -85,7 +85,8 @@ public:
     };
 
     /** Call after each block: states that have decayed to within 1e-8 become
-        exactly 0, so silence ends in zeros rather than denormals. */
+        exactly 0 (as in JUCE's IIR filter), so silence ends in zeros rather
+        than denormals. */
     void endBlock() noexcept;
 
     /** Every channel of the buffer (up to the prepared count), then endBlock. */

@@ -1,8 +1,9 @@
 #include "engine/FloatSine.h"
 
 #include <cmath>
+#include <cstring>
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && defined(__GLIBC__)
  #define QUILLMOOR_SINE_AVX2 1
  #include <immintrin.h>
 #else
@@ -116,11 +117,33 @@ namespace
         sineOfProductsScalar (in, drive, out, i, numSamples);
     }
 
+    /** True when the kernel gives what this C library's sinf gives. These
+        inputs land on a different float when the sine is computed without
+        fused multiply-adds, as the library's plain build does. */
+    bool kernelMatchesLibrary() noexcept
+    {
+        constexpr int count = 12;
+        const float probes[count] { 0x1.ab6152p+5f, 0x1.46b80ep+6f, 0x1.46ba88p+6f, 0x1.52e6cp+6f, 0x1.9eb0a8p+6f, 0x1.d0f4aap+6f,
+                                    -0x1.ab6152p+5f, -0x1.46b80ep+6f, -0x1.46ba88p+6f, -0x1.52e6cp+6f, -0x1.9eb0a8p+6f, -0x1.d0f4aap+6f };
+        const float unitDrive[count] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+        float kernel[count];
+        sineOfProductsAvx2 (probes, unitDrive, kernel, count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            volatile float opaque = probes[i]; // keep the compiler from folding the library call
+            const float library = std::sin ((float) opaque);
+            if (std::memcmp (&library, &kernel[i], sizeof library) != 0)
+                return false;
+        }
+        return true;
+    }
+
     // Decided once when the library loads, never on the audio thread.
     const bool useAvx2 = []
     {
         __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") && kernelMatchesLibrary();
     }();
 #endif
 }

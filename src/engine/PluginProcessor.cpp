@@ -80,7 +80,7 @@ void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     {
         filterCoefficients.resize ((size_t) scratch.capacity());
         crossfade.resize ((size_t) scratch.capacity());
-        filterInput.setSize (2, scratch.capacity());
+        wetPath.setSize (2, scratch.capacity());
     }
 
     samplePeriod = (float) (1.0 / sampleRate);
@@ -411,8 +411,8 @@ void QuillmoorAudioProcessor::processSpan (juce::AudioBuffer<float>& buffer, int
     {
         auto* left = buffer.getWritePointer (0, start);
         auto* right = buffer.getWritePointer (1, start);
-        auto* wetLeft = filterInput.getWritePointer (0);
-        auto* wetRight = filterInput.getWritePointer (1);
+        auto* wetLeft = wetPath.getWritePointer (0);
+        auto* wetRight = wetPath.getWritePointer (1);
         const bool shapeAfter = settings.distortionRouting == distortionAfterFilter;
 
         if (settings.distortionRouting == distortionBeforeFilter)

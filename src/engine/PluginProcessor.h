@@ -140,8 +140,8 @@ private:
     // Per-sample values shared by both channels, sized with the scratch lanes.
     std::vector<FilterCoefficients> filterCoefficients;
     std::vector<CrossfadeGains> crossfade;
-    // Both channels after the sine shaper, on their way into the filter.
-    juce::AudioBuffer<float> filterInput;
+    // Per-channel working copy of the wet path around the filter and shaper.
+    juce::AudioBuffer<float> wetPath;
     float samplePeriod = (float) (1.0 / 44100.0);
     float maxCutoffHz = StateVariableFilter::maxCutoffFor (44100.0);
 

@@ -52,17 +52,28 @@ std::uint64_t sweepStride()
     return 251;
 }
 
-/** Counts patterns where tanhFloat differs from std::tanh, and prints the first few. */
-std::uint64_t mismatchesOverSweep()
+/** tanh of x computed in a lane beside `neighbour`, which can send x down a
+    longer path than its own (on platforms without the vector form, just tanhFloat). */
+float tanhBeside (float x, float neighbour)
+{
+#if QUILLMOOR_FLOAT_TANH_SSE2
+    return _mm_cvtss_f32 (tanhLanes (_mm_setr_ps (x, neighbour, 0.0f, 0.0f)));
+#else
+    juce::ignoreUnused (neighbour);
+    return tanhFloat (x);
+#endif
+}
+
+/** Counts patterns where tanh differs from std::tanh, and prints the first few. */
+std::uint64_t mismatchesOverSweep (std::uint64_t stride, float neighbour = 0.0f)
 {
     std::uint64_t mismatches = 0;
-    const auto stride = sweepStride();
 
     for (std::uint64_t pattern = 0; pattern < (1ull << 32); pattern += stride)
     {
         const float x = fromBits ((std::uint32_t) pattern);
         const float expected = libraryTanh (x);
-        const float actual = tanhFloat (x);
+        const float actual = tanhBeside (x, neighbour);
 
         if (! sameResult (expected, actual) && ++mismatches <= 5)
             ADD_FAILURE() << std::hexfloat << "tanh(" << x << ") = " << expected << ", got " << actual
@@ -75,14 +86,23 @@ std::uint64_t mismatchesOverSweep()
 
 TEST (FloatTanh, MatchesTheLibraryBitForBitAcrossAllExponents)
 {
-    EXPECT_EQ (mismatchesOverSweep(), 0u);
+    EXPECT_EQ (mismatchesOverSweep (sweepStride()), 0u);
 }
 
 TEST (FloatTanh, MatchesTheLibraryWithDenormalsFlushed)
 {
     // The audio thread runs with flush-to-zero and denormals-are-zero.
     juce::ScopedNoDenormals noDenormals;
-    EXPECT_EQ (mismatchesOverSweep(), 0u);
+    EXPECT_EQ (mismatchesOverSweep (sweepStride()), 0u);
+}
+
+TEST (FloatTanh, MatchesTheLibraryWhicheverPathTheOtherChannelForces)
+{
+    // Beside 0.5 every value below 1 takes the moderate path; beside 2 every
+    // value takes the general one.
+    const auto stride = std::getenv ("QUILLMOOR_TANH_STRIDE") != nullptr ? sweepStride() : 1009;
+    for (const float neighbour : { 0.5f, 2.0f })
+        EXPECT_EQ (mismatchesOverSweep (stride, neighbour), 0u) << "beside " << neighbour;
 }
 
 TEST (FloatTanh, PathEdgesAndSpecialValues)

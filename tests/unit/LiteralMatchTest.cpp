@@ -18,6 +18,7 @@ struct MatchCase
     int blockSize;
     ParameterValues settings;
     juce::File preset = {};
+    int hostBlockSize = 0; // blocks the host sends, when longer than it promised
 };
 
 float largestDifference (const MatchCase& c)
@@ -36,17 +37,18 @@ float largestDifference (const MatchCase& c)
     playHead.info.setIsPlaying (true);
     processor.setPlayHead (&playHead);
 
+    const int hostBlockSize = c.hostBlockSize > 0 ? c.hostBlockSize : c.blockSize;
     processor.prepareToPlay (c.sampleRate, c.blockSize);
-    literal.prepare (c.sampleRate, c.blockSize);
+    literal.prepare (c.sampleRate, hostBlockSize);
 
     const auto input = noise ((int) c.sampleRate / 2, 0.8f);
     auto fromProcessor = input;
     auto fromLiteral = input;
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < input.getNumSamples(); start += c.blockSize)
+    for (int start = 0; start < input.getNumSamples(); start += hostBlockSize)
     {
-        const int length = juce::jmin (c.blockSize, input.getNumSamples() - start);
+        const int length = juce::jmin (hostBlockSize, input.getNumSamples() - start);
         playHead.info.setTimeInSamples (start);
 
         juce::AudioBuffer<float> a (fromProcessor.getArrayOfWritePointers(), 2, start, length);
@@ -73,6 +75,7 @@ TEST (LiteralMatch, ProcessorMatchesTheLiteralChainSampleBySample)
         { "heavy", 48000.0, 512, bench::heavySettings },
         { "heavy 96k", 96000.0, 512, bench::heavySettings },
         { "heavy 22k odd blocks", 22050.0, 333, bench::heavySettings },
+        { "heavy, blocks longer than promised", 48000.0, 128, bench::heavySettings, {}, 500 },
         { "high-pass driven after", 44100.0, 64,
           { { "Filter_Type", 1.0f }, { "Drive", 80.0f }, { "Distortion_Routing", 1.0f }, { "Cutoff", 300.0f } } },
         { "band-pass parallel lo-fi", 44100.0, 256,
@@ -91,8 +94,10 @@ TEST (LiteralMatch, ProcessorMatchesTheLiteralChainSampleBySample)
             { "Bits_Mod_Source", 2.0f }, { "Bits_Mod_Depth", 1.0f }, { "Bits", 1.0f } } },
     };
 
+    // Within 1e-5 is the promise; the engine does the very same float and
+    // double arithmetic, so in fact any difference at all is a fault.
     for (const auto& c : cases)
-        EXPECT_LE (largestDifference (c), 1.0e-5f) << c.name;
+        EXPECT_EQ (largestDifference (c), 0.0f) << c.name;
 }
 
 TEST (LiteralMatch, EveryFactoryPresetMatchesTheLiteralChain)
@@ -105,6 +110,6 @@ TEST (LiteralMatch, EveryFactoryPresetMatchesTheLiteralChain)
     for (const auto& preset : presets)
     {
         const MatchCase c { preset.getFileNameWithoutExtension(), 44100.0, 512, {}, preset };
-        EXPECT_LE (largestDifference (c), 1.0e-5f) << c.name;
+        EXPECT_EQ (largestDifference (c), 0.0f) << c.name;
     }
 }
