@@ -72,6 +72,36 @@ namespace floattanh
         return _mm_sub_ps (u, _mm_sub_ps (_mm_mul_ps (u, e), hxs));
     }
 
+    /** u reduced by k ln2 (k given as a float), with the pieces every
+        reconstruction below is built from. */
+    struct Reduction
+    {
+        __m128 r;            // u - k ln2, rounded
+        __m128 whenKIsZero;  // exp(r) - 1 when k = 0
+        __m128 e;            // the correction, rounding error folded in
+        __m128 whenKIsMinusOne;
+
+        Reduction (__m128 u, __m128 kf) noexcept
+        {
+            const __m128 half = _mm_set1_ps (0.5f);
+
+            // u = hi - lo exactly splits off k ln2 (k ln2Hi is exact for the
+            // k that occur); c is the rounding error of r.
+            const __m128 hi = _mm_sub_ps (u, _mm_mul_ps (kf, constant (0x3f317180)));
+            const __m128 lo = _mm_mul_ps (kf, constant (0x3717f7d1));
+            r = _mm_sub_ps (hi, lo);
+            const __m128 c = _mm_sub_ps (_mm_sub_ps (hi, r), lo);
+
+            const __m128 hfx = _mm_mul_ps (half, r);
+            const __m128 hxs = _mm_mul_ps (r, hfx);
+            const __m128 e0 = correction (r, hfx, hxs);
+            whenKIsZero = _mm_sub_ps (r, _mm_sub_ps (_mm_mul_ps (r, e0), hxs));
+
+            e = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (r, _mm_sub_ps (e0, c)), c), hxs);
+            whenKIsMinusOne = _mm_sub_ps (_mm_mul_ps (half, _mm_sub_ps (r, e)), half);
+        }
+    };
+
     /** exp(u) - 1 for the arguments tanh needs: u in (-2, 0) or [2, 44). Each
         lane takes the reduction and reconstruction its k calls for; the
         unused ones are computed and discarded. */
@@ -79,8 +109,6 @@ namespace floattanh
     {
         const __m128 one = _mm_set1_ps (1.0f);
         const __m128 half = _mm_set1_ps (0.5f);
-        const __m128 ln2Hi = constant (0x3f317180);
-        const __m128 ln2Lo = constant (0x3717f7d1);
         const __m128 invLn2 = constant (0x3fb8aa3b);
 
         // k = round(u / ln2), except: |u| <= ln2/2 keeps k = 0, and
@@ -92,20 +120,9 @@ namespace floattanh
         k = select (nearMinusOne, _mm_set1_epi32 (-1), k);
         k = _mm_and_si128 (k, reduced);
 
-        // u = hi - lo exactly splits off k ln2; c is the rounding error of r.
-        const __m128 kf = _mm_cvtepi32_ps (k);
-        const __m128 hi = _mm_sub_ps (u, _mm_mul_ps (kf, ln2Hi));
-        const __m128 lo = _mm_mul_ps (kf, ln2Lo);
-        const __m128 r = _mm_sub_ps (hi, lo);
-        const __m128 c = _mm_sub_ps (_mm_sub_ps (hi, r), lo);
-
-        const __m128 hfx = _mm_mul_ps (half, r);
-        const __m128 hxs = _mm_mul_ps (r, hfx);
-        const __m128 e0 = correction (r, hfx, hxs);
-        const __m128 whenKIsZero = _mm_sub_ps (r, _mm_sub_ps (_mm_mul_ps (r, e0), hxs));
-
-        const __m128 e = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (r, _mm_sub_ps (e0, c)), c), hxs);
-        const __m128 whenKIsMinusOne = _mm_sub_ps (_mm_mul_ps (half, _mm_sub_ps (r, e)), half);
+        const Reduction reduction (u, _mm_cvtepi32_ps (k));
+        const __m128 r = reduction.r;
+        const __m128 e = reduction.e;
 
         const __m128 eMinusR = _mm_sub_ps (e, r);
         const __m128i kShifted = _mm_slli_epi32 (k, 23);
@@ -121,8 +138,8 @@ namespace floattanh
         const __m128i far = _mm_or_si128 (_mm_cmplt_epi32 (k, _mm_set1_epi32 (-1)), _mm_cmpgt_epi32 (k, _mm_set1_epi32 (56)));
         __m128 result = select (mask (_mm_cmplt_epi32 (k, _mm_set1_epi32 (23))), smallK, largeK);
         result = select (mask (far), farK, result);
-        result = select (mask (_mm_cmpeq_epi32 (k, _mm_set1_epi32 (-1))), whenKIsMinusOne, result);
-        result = select (mask (_mm_cmpeq_epi32 (k, _mm_setzero_si128())), whenKIsZero, result);
+        result = select (mask (_mm_cmpeq_epi32 (k, _mm_set1_epi32 (-1))), reduction.whenKIsMinusOne, result);
+        result = select (mask (_mm_cmpeq_epi32 (k, _mm_setzero_si128())), reduction.whenKIsZero, result);
         // |u| < 2^-25: exp(u) - 1 is u itself.
         return select (mask (_mm_cmplt_epi32 (absBitsOfU, _mm_set1_epi32 (0x33000000))), u, result);
     }
@@ -133,34 +150,19 @@ namespace floattanh
     inline __m128 expMinusOneBelowTwo (__m128 u, __m128i absBitsOfU) noexcept
     {
         const __m128 one = _mm_set1_ps (1.0f);
-        const __m128 half = _mm_set1_ps (0.5f);
-        const __m128 ln2Hi = constant (0x3f317180);
-        const __m128 ln2Lo = constant (0x3717f7d1);
 
         const __m128i kNotZero = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3eb17218));
         const __m128i kBelowMinusOne = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3f851591));
         const __m128i kIsMinusThree = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3fddce9d));
         // k = -(kNotZero + kBelowMinusOne + kIsMinusThree), each mask being 0 or -1.
         const __m128i k = _mm_add_epi32 (_mm_add_epi32 (kNotZero, kBelowMinusOne), kIsMinusThree);
-        const __m128 kf = _mm_cvtepi32_ps (k);
+        const Reduction reduction (u, _mm_cvtepi32_ps (k));
+        const __m128 whenKIsLower = _mm_sub_ps (scaleByPowerOfTwo (_mm_sub_ps (one, _mm_sub_ps (reduction.e, reduction.r)),
+                                                                   _mm_slli_epi32 (k, 23)),
+                                                one);
 
-        // k ln2Hi is exact for these k; so is each product below.
-        const __m128 hi = _mm_sub_ps (u, _mm_mul_ps (kf, ln2Hi));
-        const __m128 lo = _mm_mul_ps (kf, ln2Lo);
-        const __m128 r = _mm_sub_ps (hi, lo);
-        const __m128 c = _mm_sub_ps (_mm_sub_ps (hi, r), lo);
-
-        const __m128 hfx = _mm_mul_ps (half, r);
-        const __m128 hxs = _mm_mul_ps (r, hfx);
-        const __m128 e0 = correction (r, hfx, hxs);
-
-        const __m128 whenKIsZero = _mm_sub_ps (r, _mm_sub_ps (_mm_mul_ps (r, e0), hxs));
-        const __m128 e = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (r, _mm_sub_ps (e0, c)), c), hxs);
-        const __m128 whenKIsMinusOne = _mm_sub_ps (_mm_mul_ps (half, _mm_sub_ps (r, e)), half);
-        const __m128 whenKIsLower = _mm_sub_ps (scaleByPowerOfTwo (_mm_sub_ps (one, _mm_sub_ps (e, r)), _mm_slli_epi32 (k, 23)), one);
-
-        const __m128 result = select (mask (kBelowMinusOne), whenKIsLower, whenKIsMinusOne);
-        return select (mask (kNotZero), result, whenKIsZero);
+        const __m128 result = select (mask (kBelowMinusOne), whenKIsLower, reduction.whenKIsMinusOne);
+        return select (mask (kNotZero), result, reduction.whenKIsZero);
     }
 
     /** The lanes that need argument reduction, or saturate, or are not finite.
