@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,30 +15,19 @@
 #include <vector>
 
 using namespace quillmoor;
+using namespace quillmoor::test;
 
 // The sine shaper must give exactly what std::sin gives, bit for bit, so the
 // comparisons here are on bit patterns.
 
 namespace
 {
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t u;
-    std::memcpy (&u, &x, sizeof u);
-    return u;
-}
-
 /** The C library's sinf at run time, out of the compiler's reach: it would
     fold a visible constant into a correctly rounded value. */
 float librarySine (float x)
 {
     volatile float opaque = x;
     return std::sin ((float) opaque);
-}
-
-bool sameResult (float expected, float actual)
-{
-    return bitsOf (expected) == bitsOf (actual) || (std::isnan (expected) && std::isnan (actual));
 }
 
 /** Runs `inputs` through sineOfProducts with the given drives and counts

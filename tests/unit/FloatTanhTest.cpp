@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,37 +13,19 @@
 #include <cstring>
 
 using namespace quillmoor;
+using namespace quillmoor::test;
 
 // The filter relies on this tanh giving exactly what std::tanh gives, bit for
 // bit, so the comparisons here are on bit patterns.
 
 namespace
 {
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t u;
-    std::memcpy (&u, &x, sizeof u);
-    return u;
-}
-
-float fromBits (std::uint32_t u)
-{
-    float x;
-    std::memcpy (&x, &u, sizeof x);
-    return x;
-}
-
 /** The C library's tanhf at run time. Read through a volatile so the compiler
     cannot fold it into a correctly rounded constant, which differs in places. */
 float libraryTanh (float x)
 {
     volatile float opaque = x;
     return std::tanh ((float) opaque);
-}
-
-bool sameResult (float expected, float actual)
-{
-    return bitsOf (expected) == bitsOf (actual) || (std::isnan (expected) && std::isnan (actual));
 }
 
 /** Every stride-th bit pattern; QUILLMOOR_TANH_STRIDE=1 checks all 2^32. */

@@ -25,7 +25,9 @@ float largestDifference (const MatchCase& c)
 {
     QuillmoorAudioProcessor processor;
     if (c.preset.existsAsFile())
+    {
         EXPECT_TRUE (loadPresetFile (c.preset, processor.apvts).wasOk()) << c.name;
+    }
     setParameters (processor, c.settings);
 
     bench::LiteralChain literal;
