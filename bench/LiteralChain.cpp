@@ -1,4 +1,6 @@
 #include "LiteralChain.h"
+#include "engine/ModTargets.h"
+#include "engine/WavetableLFO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +12,6 @@ namespace
 {
     constexpr int tableSize = 1024;
     constexpr int numWaves = 7;
-
-    // LFO cycles per bar of four beats, from "8 BARS" down to "1/128".
-    constexpr float syncedRateTable[18] = { 0.125f, 0.25f, 0.5f, 1.0f,
-                                            4.0f / 3.0f,   2.0f,   8.0f / 3.0f,   4.0f,
-                                            16.0f / 3.0f,  8.0f,   32.0f / 3.0f,  16.0f,
-                                            64.0f / 3.0f,  32.0f,  128.0f / 3.0f, 64.0f,
-                                            256.0f / 3.0f, 128.0f };
-
-    // Modulation ceilings: cutoff, resonance, rate, bits, dry/wet.
-    constexpr float modCeilings[5] = { 18000.0f, 1.0f, 64.0f, 16.0f, 1.0f };
 }
 
 LiteralChain::LiteralChain()
@@ -209,7 +201,7 @@ float LiteralChain::cosApprox (float t)
     return ((t2 * 0.03705f) - 0.4967f) * t2 + 1.0f;
 }
 
-void LiteralChain::process (juce::AudioBuffer<float>& buffer, const LiteralParams& p, const LiteralTransport& transport)
+void LiteralChain::process (juce::AudioBuffer<float>& buffer, const BlockSettings& p, const Transport& transport)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -226,21 +218,20 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const LiteralParam
     }
 
     // Tempo; without a position the 120 bpm default stays.
-    const double bpm = transport.hasPosition ? transport.bpm : 120.0;
-    currentBpm = std::max (1.0f, (float) bpm);
+    currentBpm = std::max (1.0f, (float) transport.bpm);
     barLengthMs = 60000.0f / currentBpm * 4.0f;
 
     // Block-constant reads.
-    cutoffSmoother.setTargetValue (p.cutoff);
-    const float resonanceBase = p.resonance * 0.01f * resonanceScale;
-    const int filterType = juce::roundToInt (p.filterType);
-    const int distortionRouting = juce::roundToInt (p.distortionRouting);
-    driveSmoother.setTargetValue (1.0f + p.drive * 0.01f * 14.0f);
-    const int rate = juce::roundToInt (p.rate);
-    const int bits = juce::roundToInt (p.bits);
-    const int loFiRouting = juce::roundToInt (p.loFiRouting);
-    gainSmoother.setTargetValue (juce::Decibels::decibelsToGain (p.amplitude));
-    mixSmoother.setTargetValue (p.dryWetMix * 0.01f);
+    cutoffSmoother.setTargetValue (p[Param::cutoff]);
+    const float resonanceBase = p[Param::resonance] * 0.01f * resonanceScale;
+    const int filterType = juce::roundToInt (p[Param::filterType]);
+    const int distortionRouting = juce::roundToInt (p[Param::distortionRouting]);
+    driveSmoother.setTargetValue (1.0f + p[Param::drive] * 0.01f * 14.0f);
+    const int rate = juce::roundToInt (p[Param::rate]);
+    const int bits = juce::roundToInt (p[Param::bits]);
+    const int loFiRouting = juce::roundToInt (p[Param::loFiRouting]);
+    gainSmoother.setTargetValue (juce::Decibels::decibelsToGain (p[Param::amplitude]));
+    mixSmoother.setTargetValue (p[Param::dryWetMix] * 0.01f);
 
     // LFO rates and waves. Indices are clamped only to keep out-of-range input off the tables.
     int waves[2];
@@ -249,21 +240,22 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const LiteralParam
     {
         float frequency;
 
-        if (p.lfoSync[l] > 0.5f)
+        if (p[lfoParameter (l, Param::lfo1Sync)] > 0.5f)
         {
-            const float w = syncedRateTable[juce::jlimit (0, 17, juce::roundToInt (p.lfoSyncedRate[l]))];
+            const int index = juce::roundToInt (p[lfoParameter (l, Param::lfo1SyncedRate)]);
+            const float w = syncedRateTable[(size_t) juce::jlimit (0, numSyncedRates - 1, index)];
             frequency = 1000.0f / (barLengthMs / w);
         }
         else
         {
-            frequency = p.lfoRate[l];
+            frequency = p[lfoParameter (l, Param::lfo1Rate)];
         }
 
-        waves[l] = juce::jlimit (0, numWaves - 1, juce::roundToInt (p.lfoWave[l]));
+        waves[l] = juce::jlimit (0, numWaves - 1, juce::roundToInt (p[lfoParameter (l, Param::lfo1Wave)]));
         lfos[l].increment = (float) (1.0 / sampleRate) * frequency;
     }
 
-    const float m = p.lfosMix * 0.01f;
+    const float m = p[Param::lfosMix] * 0.01f;
 
     // Smoothed lanes.
     for (int i = 0; i < n; ++i)
@@ -276,7 +268,7 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const LiteralParam
     }
 
     // Playback starting at the very beginning of the timeline restarts both LFOs.
-    if (transport.hasPosition && transport.isPlaying && transport.timeInSamples == 0)
+    if (transport.isPlaying && transport.timeInSamples == 0)
         for (auto& l : lfos)
             l.phase = 0.0f;
 
@@ -296,12 +288,13 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const LiteralParam
 
     for (int k = 0; k < 5; ++k)
     {
-        const int source = juce::roundToInt (p.modSource[k]);
+        const auto& target = modTargetTable[(size_t) k];
+        const int source = juce::roundToInt (p[target.source]);
         sourceLanes[k] = source == 1 ? lfoLanes[0].data()
                        : source == 2 ? lfoLanes[1].data()
                        : source == 3 ? lfoLanes[2].data()
                        : nullptr;
-        depths[k] = p.modDepth[k];
+        depths[k] = p[target.depth];
     }
 
     for (int i = 0; i < n; ++i)
@@ -318,7 +311,7 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const LiteralParam
             const float e = k == 1 ? depths[k] * resonanceScale : depths[k];
 
             modLanes[k][idx] = sourceLanes[k] == nullptr ? base
-                                                         : base + e * sourceLanes[k][idx] * (modCeilings[k] - base);
+                                                         : base + e * sourceLanes[k][idx] * (ceilingOf ((ModTarget) k) - base);
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BlockSettings.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -9,19 +11,6 @@
 namespace quillmoor::bench
 {
 
-// Real-range parameter values; defaults match the plug-in's parameter defaults.
-struct LiteralParams
-{
-    float cutoff = 11000.0f, resonance = 0.0f, filterType = 0.0f, drive = 0.0f, distortionRouting = 0.0f,
-          rate = 0.0f, bits = 16.0f, loFiRouting = 0.0f, amplitude = 0.0f, dryWetMix = 100.0f;
-    float lfoRate[2] { 1.0f, 1.0f }, lfoSyncedRate[2] { 3.0f, 3.0f }, lfoSync[2] { 0.0f, 0.0f }, lfoWave[2] { 0.0f, 0.0f };
-    float lfosMix = 50.0f;
-    float modSource[5] {}, modDepth[5] {};   // targets: cutoff, resonance, rate, bits, dry/wet
-};
-
-// What the host's play head would report for one block; hasPosition false means no position at all.
-struct LiteralTransport { double bpm = 120.0; bool hasPosition = true; bool isPlaying = false; int64_t timeInSamples = -1; };
-
 // Straightforward per-sample rendering of the whole effect chain. Slow on purpose:
 // every control value and filter coefficient is recomputed where it is used, so
 // the optimised processor can be checked against it and timed relative to it.
@@ -30,9 +19,9 @@ class LiteralChain
 public:
     LiteralChain();                                       // builds both LFOs' seven 1024-entry tables
     void prepare (double sampleRate, int maxBlockSize);   // same resets as the processor's prepareToPlay
-    void process (juce::AudioBuffer<float>& stereo, const LiteralParams&, const LiteralTransport&);  // one block, in place
+    void process (juce::AudioBuffer<float>& stereo, const BlockSettings&, const Transport&);  // one block, in place
 
-    std::vector<std::vector<float>> lfoTables[2];         // public so a test can copy the processor's random tables in
+    std::vector<std::vector<float>> lfoTables[2];         // public so a test can copy the engine's random tables in
 
 private:
     struct LfoState

@@ -3,7 +3,7 @@
 
 #include "BenchmarkSettings.h"
 #include "LiteralChain.h"
-#include "LiteralParamsFrom.h"
+#include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,13 +99,13 @@ void literalBenchmark (benchmark::State& state, Case c)
 {
     QuillmoorAudioProcessor processor;
     applySettings (processor, *c.settings);
-    const auto params = literalParamsFrom (processor);
+    const auto settings = processor.currentSettings();
 
     LiteralChain literal;
     literal.prepare (c.sampleRate, blockSize);
-    const LiteralTransport transport { 120.0, false, false, -1 };
+    const Transport transport;
 
-    timeBlocks (state, c.sampleRate, [&] (juce::AudioBuffer<float>& block) { literal.process (block, params, transport); });
+    timeBlocks (state, c.sampleRate, [&] (juce::AudioBuffer<float>& block) { literal.process (block, settings, transport); });
 }
 
 /** Prints the usual table, then the processor against the literal chain. */

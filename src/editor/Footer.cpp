@@ -1,6 +1,6 @@
 #include "editor/Footer.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/Parameters.h"
 #include "resources/Resources.h"
 #include "state/PresetLibrary.h"
 
@@ -26,8 +26,8 @@ namespace
     }
 }
 
-Footer::Footer (QuillmoorAudioProcessor& processor)
-    : audioProcessor (processor),
+Footer::Footer (EditorContext editorContext)
+    : context (editorContext),
       presetButton (juce::String()),
       previousButton (resources::previousIcon.createDrawable(), resources::previousIcon.createDrawable()),
       nextButton (resources::nextIcon.createDrawable(), resources::nextIcon.createDrawable()),
@@ -120,7 +120,7 @@ void Footer::reportResult (const juce::Result& result)
 //==============================================================================
 juce::PopupMenu Footer::buildPresetMenu (const juce::StringArray& names)
 {
-    const auto currentName = audioProcessor.presetState.presetName;
+    const auto currentName = context.presets.presetName;
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
@@ -163,9 +163,9 @@ void Footer::showPresetMenu()
     handlePresetMenuResult (names, result);
 }
 
-juce::String Footer::versionText()
+juce::String Footer::versionText() const
 {
-    return (juce::String ("Quillmoor") + " " + "v " + "1.4.0").toUpperCase();
+    return (juce::String ("Quillmoor") + " " + "v " + context.version).toUpperCase();
 }
 
 juce::PopupMenu Footer::buildSettingsMenu()
@@ -180,15 +180,15 @@ juce::PopupMenu Footer::buildSettingsMenu()
         };
     };
 
-    // Uses the default look-and-feel, which the main panel makes its own.
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem ("INITIALIZE PARAMETERS", whileAlive (&Footer::initialiseParameters));
     menu.addItem ("SAVE CURRENT STATE AS DEFAULT", whileAlive (&Footer::saveCurrentStateAsDefault));
     menu.addItem ("OPEN PRESETS DIRECTORY", [] { presetsDirectory().revealToUser(); });
     menu.addItem ("SHOW PREFERENCES FILE", [safe]
     {
-        if (safe != nullptr && safe->audioProcessor.propertiesFile != nullptr)
-            safe->audioProcessor.propertiesFile->getFile().revealToUser();
+        if (safe != nullptr && safe->context.preferences != nullptr)
+            safe->context.preferences->getFile().revealToUser();
     });
     menu.addItem (versionItemId, versionText(), false, false);
     return menu;
@@ -213,17 +213,17 @@ juce::StringArray Footer::getPresetNames() const
 
 void Footer::loadPresetAt (const juce::StringArray& names, int index)
 {
-    reportResult (audioProcessor.presetState.loadPresetAt (audioProcessor.apvts, names, index));
+    reportResult (context.presets.loadPresetAt (context.parameters, names, index));
 }
 
 void Footer::selectPreviousPreset()
 {
-    reportResult (audioProcessor.presetState.selectPreviousPreset (audioProcessor.apvts));
+    reportResult (context.presets.selectPreviousPreset (context.parameters));
 }
 
 void Footer::selectNextPreset()
 {
-    reportResult (audioProcessor.presetState.selectNextPreset (audioProcessor.apvts));
+    reportResult (context.presets.selectNextPreset (context.parameters));
 }
 
 void Footer::savePresetAs()
@@ -233,63 +233,30 @@ void Footer::savePresetAs()
     if (! chooser.browseForFileToSave (true))
         return;
 
-    reportResult (audioProcessor.presetState.savePresetAs (audioProcessor.apvts, chooser.getResult()));
+    reportResult (context.presets.savePresetAs (context.parameters, chooser.getResult()));
 }
 
 void Footer::saveCurrentStateAsDefault()
 {
-    reportResult (PresetState::saveAsDefault (audioProcessor.apvts));
+    reportResult (PresetState::saveAsDefault (context.parameters));
 }
 
 void Footer::initialiseParameters()
 {
-    PresetState::initialiseParameters (audioProcessor, juce::PluginHostType().isAbletonLive());
+    PresetState::initialiseParameters (context.parameters, juce::PluginHostType().isAbletonLive());
 }
 
 void Footer::randomiseParameters()
 {
-    const auto& ids = audioProcessor.parameterIDs;
-
-    struct Target
-    {
-        juce::String id;
-        bool twoState;
-    };
-
     // Fixed order: each parameter takes the next draw, so the sequence matters.
-    const Target targets[] {
-        { ids.cutoff, false },
-        { ids.cutoff + ids.modDepthSuffix, false },
-        { ids.cutoff + ids.modSourceSuffix, false },
-        { ids.resonance, false },
-        { ids.resonance + ids.modDepthSuffix, false },
-        { ids.resonance + ids.modSourceSuffix, false },
-        { ids.distortionRouting, true },
-        { ids.filterType, false },
-        { ids.rate, false },
-        { ids.rate + ids.modDepthSuffix, false },
-        { ids.rate + ids.modSourceSuffix, false },
-        { ids.bits, false },
-        { ids.bits + ids.modDepthSuffix, false },
-        { ids.bits + ids.modSourceSuffix, false },
-        { ids.loFiRouting, false },
-        { ids.lfo1Rate, false },
-        { ids.lfo1SyncedRate, false },
-        { ids.lfo1Sync, true },
-        { ids.lfo1Wave, false },
-        { ids.lfo2Rate, false },
-        { ids.lfo2SyncedRate, false },
-        { ids.lfo2Sync, true },
-        { ids.lfo2Wave, false },
-        { ids.lfosMix, false },
-    };
-
-    for (const auto& target : targets)
+    for (const auto id : randomisedParameters())
     {
+        const auto& info = infoOf (id);
+        const bool twoState = info.choices.count == 2;
         const auto u = random.nextFloat();
-        const auto value = target.twoState ? (u > 0.5f ? 1.0f : 0.0f) : u;
+        const auto value = twoState ? (u > 0.5f ? 1.0f : 0.0f) : u;
 
-        auto* parameter = audioProcessor.apvts.getParameter (target.id);
+        auto* parameter = context.parameters.getParameter (info.id);
         jassert (parameter != nullptr);
 
         if (parameter == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorContext.h"
 #include "gui/IconButtonControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,15 +10,14 @@
 namespace quillmoor
 {
 
-class QuillmoorAudioProcessor;
-
 /** The bar along the bottom of the main panel: logos, the randomiser,
     previous/next, the preset list and the settings menu. Everything it shows
-    or changes lives in the processor; all of it runs on the message thread. */
+    or changes lives in the plug-in, reached through the editor context; all
+    of it runs on the message thread. */
 class Footer : public juce::Component
 {
 public:
-    explicit Footer (QuillmoorAudioProcessor&);
+    explicit Footer (EditorContext);
     ~Footer() override;
 
     void paint (juce::Graphics&) override;
@@ -31,7 +31,7 @@ public:
     /** How long a failure stays on the preset button. */
     static inline int errorDisplayMilliseconds = 3000;
 
-    // Menus, shown synchronously; item actions run after the menu has closed.
+    // Menus, shown synchronously in this footer's look; item actions run after the menu has closed.
     void showPresetMenu();
     void showSettingsMenu();
 
@@ -51,13 +51,13 @@ public:
     void saveCurrentStateAsDefault();
     void initialiseParameters();
 
-    /** Gives 24 parameters random normalised values, one draw each. */
+    /** Gives the randomised parameters random normalised values, one draw each, in their fixed order. */
     void randomiseParameters();
 
     /** Makes the randomiser reproducible. */
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
-    static juce::String versionText();
+    juce::String versionText() const;
 
     const juce::TextButton& getPresetButton() const noexcept { return presetButton; }
     const tswk::gui::IconButtonControl& getPreviousButton() const noexcept { return previousButton; }
@@ -71,7 +71,7 @@ private:
     /** Keeps a failure to show on the preset button; a success clears it. */
     void reportResult (const juce::Result&);
 
-    QuillmoorAudioProcessor& audioProcessor;
+    EditorContext context;
     juce::Random random;
     juce::TextButton presetButton;
     tswk::gui::IconButtonControl previousButton;

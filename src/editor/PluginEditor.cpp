@@ -7,10 +7,10 @@ namespace quillmoor
 
 QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProcessor& owner)
     : AudioProcessorEditor (owner),
-      audioProcessor (owner),
+      preferences (owner.propertiesFile.get()),
       widthKey (PreferenceKeys::editorWidth),
       heightKey (PreferenceKeys::editorHeight),
-      mainComponent (owner)
+      mainComponent (owner.editorContext())
 {
     addAndMakeVisible (mainComponent);
 
@@ -19,7 +19,7 @@ QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProc
     getConstrainer()->setMinimumWidth (minimumWidth);
 
     int width = MainComponent::width, height = MainComponent::height;
-    if (auto* prefs = audioProcessor.propertiesFile.get())
+    if (auto* prefs = preferences)
     {
         width = prefs->getIntValue (widthKey, width);
         height = prefs->getIntValue (heightKey, height);
@@ -41,7 +41,7 @@ void QuillmoorAudioProcessorEditor::resized()
     mainComponent.setBounds (0, 0, MainComponent::width, MainComponent::height);
     mainComponent.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) MainComponent::width));
 
-    if (auto* prefs = audioProcessor.propertiesFile.get(); prefs != nullptr && ! getLocalBounds().isEmpty())
+    if (auto* prefs = preferences; prefs != nullptr && ! getLocalBounds().isEmpty())
     {
         prefs->setValue (widthKey, getWidth());
         prefs->setValue (heightKey, getHeight());

@@ -26,7 +26,7 @@ public:
     static constexpr int minimumWidth = 160;
 
 private:
-    QuillmoorAudioProcessor& audioProcessor;
+    juce::PropertiesFile* preferences;
     const juce::String widthKey;
     const juce::String heightKey;
     MainComponent mainComponent;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModTargets.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -18,6 +20,9 @@ struct ScratchBuffers
         modCutoff, modResonance, modRate, modBits, modMix,
         numLanes
     };
+
+    /** The lane holding a target's modulated values. */
+    static Lane modulated (ModTarget target) noexcept { return (Lane) (modCutoff + (int) target); }
 
     /** Some headroom beyond the host's promised block size. */
     static constexpr int extraSamples = 64;

@@ -1,15 +1,11 @@
 #include "gui/LFORateControl.h"
+#include "engine/Parameters.h"
 #include "gui/LookAndFeel.h"
 
 #include <cmath>
 
 namespace quillmoor
 {
-
-const std::array<const char*, 18> syncedRateNames {
-    "8 BARS", "4 BARS", "2 BARS", "1 BAR", "1/2d", "1/2", "1/4d", "1/4", "1/8d",
-    "1/8", "1/16d", "1/16", "1/32d", "1/32", "1/64d", "1/64", "1/128d", "1/128",
-};
 
 std::unique_ptr<juce::Label> LFORateControl::createValueLabel (const juce::String& text)
 {

@@ -10,9 +10,6 @@
 namespace quillmoor
 {
 
-/** Display text of each synced LFO rate index. */
-extern const std::array<const char*, 18> syncedRateNames;
-
 /** An LFO's rate as text in a black box. Vertical drags change the free rate
     or step the synced rate, whichever the LFO uses: two invisible knobs lie
     over the text and only the one in use is shown. */

@@ -1,5 +1,4 @@
 #include "panel/ControlGroups.h"
-#include "engine/PluginProcessor.h"
 #include "resources/Resources.h"
 
 namespace quillmoor
@@ -14,10 +13,9 @@ void styleCaption (juce::Label& caption, const juce::String& text)
 }
 
 //==============================================================================
-LabelledKnob::LabelledKnob (const juce::String& text, juce::Colour colour, QuillmoorAudioProcessor& processor,
-                            const juce::String& parameterID)
+LabelledKnob::LabelledKnob (const juce::String& text, juce::Colour colour, juce::AudioProcessorValueTreeState& state, Param parameter)
     : knob (createKnob (colour)),
-      knobAttachment (std::make_unique<SliderAttachment> (processor.apvts, parameterID, *knob))
+      knobAttachment (std::make_unique<SliderAttachment> (state, idOf (parameter), *knob))
 {
     styleCaption (caption, text);
 }
@@ -29,18 +27,17 @@ void LabelledKnob::placeKnob (juce::Rectangle<int> knobBounds, int cellWidth)
 }
 
 //==============================================================================
-ModulatedKnob::ModulatedKnob (const juce::String& text, juce::Colour colour, int target, QuillmoorAudioProcessor& processor,
-                              const juce::String& parameterID)
+ModulatedKnob::ModulatedKnob (ModTarget modTarget, juce::Colour colour, juce::AudioProcessorValueTreeState& state)
     : knob (createKnob (colour)),
       depthSlider (createKnob (colour)),
-      inputPoint (target, processor),
-      targetIndex (target),
-      knobAttachment (std::make_unique<SliderAttachment> (processor.apvts, parameterID, *knob)),
-      depthAttachment (std::make_unique<SliderAttachment> (processor.apvts, parameterID + processor.parameterIDs.modDepthSuffix, *depthSlider))
+      inputPoint (modTarget, state),
+      target (modTarget),
+      knobAttachment (std::make_unique<SliderAttachment> (state, idOf (infoOf (modTarget).parameter), *knob)),
+      depthAttachment (std::make_unique<SliderAttachment> (state, idOf (infoOf (modTarget).depth), *depthSlider))
 {
     depthSlider->setSliderStyle (juce::Slider::LinearHorizontal);
     depthSlider->setColour (juce::Slider::thumbColourId, colour);
-    styleCaption (caption, text);
+    styleCaption (caption, infoOf (modTarget).jackCaption);
 }
 
 void ModulatedKnob::layOut (juce::Rectangle<int> cell)
@@ -61,9 +58,9 @@ void ModulatedKnob::layOut (juce::Rectangle<int> cell)
 //==============================================================================
 namespace
 {
-    juce::RangedAudioParameter* waveParameter (QuillmoorAudioProcessor& processor, int lfo)
+    juce::RangedAudioParameter* waveParameter (juce::AudioProcessorValueTreeState& state, int lfo)
     {
-        return processor.apvts.getParameter (processor.parameterIDs.lfoWave (lfo));
+        return state.getParameter (idOf (lfoParameter (lfo, Param::lfo1Wave)));
     }
 
     juce::NormalisableRange<float> rangeOf (juce::RangedAudioParameter* parameter)
@@ -72,16 +69,16 @@ namespace
     }
 }
 
-LFOModule::LFOModule (QuillmoorAudioProcessor& processor, int lfo, const PanelColours& palette)
-    : waveformSelector (waveParameter (processor, lfo), rangeOf (waveParameter (processor, lfo))),
+LFOModule::LFOModule (juce::AudioProcessorValueTreeState& state, int lfo, const PanelColours& palette)
+    : waveformSelector (waveParameter (state, lfo), rangeOf (waveParameter (state, lfo))),
       syncButton (resources::syncLinkIcon.createDrawable(), resources::syncLinkIcon.createDrawable()),
-      rateControl (processor.apvts, processor.parameterIDs.lfoRate (lfo), processor.parameterIDs.lfoSyncedRate (lfo), palette.lfo),
+      rateControl (state, idOf (lfoParameter (lfo, Param::lfo1Rate)), idOf (lfoParameter (lfo, Param::lfo1SyncedRate)), palette.lfo),
       connectorDrawable (resources::connectorIcon.createDrawable())
 {
     syncButton.setClickingTogglesState (true);
     connectorDrawable->setAlpha (0.2f);
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.apvts, processor.parameterIDs.lfoSync (lfo), syncButton);
+        state, idOf (lfoParameter (lfo, Param::lfo1Sync)), syncButton);
 }
 
 void LFOModule::layOut (juce::Rectangle<int> content)
@@ -101,17 +98,17 @@ void LFOModule::layOut (juce::Rectangle<int> content)
 }
 
 //==============================================================================
-FilterSection::FilterSection (QuillmoorAudioProcessor& processor, juce::Colour colour)
-    : cut ("CUT", colour, 0, processor, processor.parameterIDs.cutoff),
-      res ("RES", colour, 1, processor, processor.parameterIDs.resonance),
-      drive ("DRIVE", colour, processor, processor.parameterIDs.drive)
+FilterSection::FilterSection (juce::AudioProcessorValueTreeState& state, juce::Colour colour)
+    : cut (ModTarget::cutoff, colour, state),
+      res (ModTarget::resonance, colour, state),
+      drive ("DRIVE", colour, state, Param::drive)
 {
 }
 
-LoFiSection::LoFiSection (QuillmoorAudioProcessor& processor, juce::Colour knobColour, juce::Colour toggleColour)
-    : rate ("RATE", knobColour, 2, processor, processor.parameterIDs.rate),
-      bits ("BITS", knobColour, 3, processor, processor.parameterIDs.bits),
-      loFiRoutingToggle (processor.parameterIDs.loFiRouting, processor.apvts)
+LoFiSection::LoFiSection (juce::AudioProcessorValueTreeState& state, juce::Colour knobColour, juce::Colour toggleColour)
+    : rate (ModTarget::rate, knobColour, state),
+      bits (ModTarget::bits, knobColour, state),
+      loFiRoutingToggle (idOf (Param::loFiRouting), state)
 {
     for (const auto& icon : { resources::loFiSerialIcon, resources::loFiParallelIcon, resources::loFiMultiplyIcon })
         loFiRoutingToggle.addIcon (icon.data, (size_t) icon.size);

@@ -5,14 +5,14 @@
 #include "gui/MultiIconToggleControl.h"
 #include "gui/TswkKnob.h"
 #include "gui/WaveformSelector.h"
+#include "editor/EditorContext.h"
+#include "engine/ModTargets.h"
 #include "panel/PatchPoints.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillmoor
 {
-
-class QuillmoorAudioProcessor;
 
 /** The panel's colours. */
 struct PanelColours
@@ -30,7 +30,7 @@ using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 /** A knob with its caption: the layout's rule for the caption under a knob. */
 struct LabelledKnob
 {
-    LabelledKnob (const juce::String& text, juce::Colour colour, QuillmoorAudioProcessor&, const juce::String& parameterID);
+    LabelledKnob (const juce::String& text, juce::Colour colour, juce::AudioProcessorValueTreeState&, Param);
 
     /** Puts the knob at `knobBounds` and the caption under it, as wide as `cellWidth`. */
     void placeKnob (juce::Rectangle<int> knobBounds, int cellWidth);
@@ -43,8 +43,7 @@ struct LabelledKnob
 /** A modulatable parameter: knob, caption, depth slider and input jack. */
 struct ModulatedKnob
 {
-    ModulatedKnob (const juce::String& text, juce::Colour colour, int targetIndex, QuillmoorAudioProcessor&,
-                   const juce::String& parameterID);
+    ModulatedKnob (ModTarget, juce::Colour colour, juce::AudioProcessorValueTreeState&);
 
     /** Knob in the top two thirds of the cell, depth slider and jack below. */
     void layOut (juce::Rectangle<int> cell);
@@ -53,7 +52,7 @@ struct ModulatedKnob
     std::unique_ptr<TswkKnob> depthSlider;
     InputPatchPoint inputPoint;
     juce::Label caption;
-    int targetIndex;
+    ModTarget target;
     std::unique_ptr<SliderAttachment> knobAttachment;
     std::unique_ptr<SliderAttachment> depthAttachment;
 };
@@ -61,7 +60,7 @@ struct ModulatedKnob
 /** One LFO's controls. */
 struct LFOModule
 {
-    LFOModule (QuillmoorAudioProcessor&, int lfoIndex, const PanelColours&);
+    LFOModule (juce::AudioProcessorValueTreeState&, int lfoIndex, const PanelColours&);
 
     void layOut (juce::Rectangle<int> content);
 
@@ -74,7 +73,7 @@ struct LFOModule
 
 struct FilterSection
 {
-    FilterSection (QuillmoorAudioProcessor&, juce::Colour);
+    FilterSection (juce::AudioProcessorValueTreeState&, juce::Colour);
 
     ModulatedKnob cut;
     ModulatedKnob res;
@@ -83,7 +82,7 @@ struct FilterSection
 
 struct LoFiSection
 {
-    LoFiSection (QuillmoorAudioProcessor&, juce::Colour knobColour, juce::Colour toggleColour);
+    LoFiSection (juce::AudioProcessorValueTreeState&, juce::Colour knobColour, juce::Colour toggleColour);
 
     ModulatedKnob rate;
     ModulatedKnob bits;

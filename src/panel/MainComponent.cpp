@@ -1,41 +1,38 @@
 #include "panel/MainComponent.h"
-#include "engine/PluginProcessor.h"
 #include "resources/Resources.h"
 
 namespace quillmoor
 {
 
-MainComponent::MainComponent (QuillmoorAudioProcessor& p)
-    : processor (p),
-      filterSection (p, palette.filter),
-      filterTypeToggle (p.parameterIDs.filterType, p.apvts),
-      distortionRoutingToggle (p.parameterIDs.distortionRouting, p.apvts),
-      loFiSection (p, palette.loFi, palette.highlight),
-      dryWet ("DRY/WET", palette.output, 4, p, p.parameterIDs.dryWetMix),
-      amp ("AMP", palette.output, p, p.parameterIDs.amplitude),
+MainComponent::MainComponent (EditorContext editorContext)
+    : context (editorContext),
+      filterSection (context.parameters, palette.filter),
+      filterTypeToggle (idOf (Param::filterType), context.parameters),
+      distortionRoutingToggle (idOf (Param::distortionRouting), context.parameters),
+      loFiSection (context.parameters, palette.loFi, palette.highlight),
+      dryWet (ModTarget::dryWetMix, palette.output, context.parameters),
+      amp ("AMP", palette.output, context.parameters, Param::amplitude),
       lfoMixSlider (createKnob (palette.lfo)),
-      footer (p)
+      footer (context)
 {
     tswk::gui::TWLookAndFeel::setBipolar (*dryWet.knob);
 
-    lfoMixAttachment = std::make_unique<SliderAttachment> (p.apvts, p.parameterIDs.lfosMix, *lfoMixSlider);
+    lfoMixAttachment = std::make_unique<SliderAttachment> (context.parameters, idOf (Param::lfosMix), *lfoMixSlider);
     lfoMixSlider->setSliderStyle (juce::Slider::LinearHorizontal);
     lfoMixSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xff2660a4));
     tswk::gui::TWLookAndFeel::setBipolar (*lfoMixSlider);
 
-    // One look-and-feel for everything, popup menus and other windows included.
+    // One look-and-feel for this editor: its children inherit it, and its
+    // menus are given it. The Desktop default stays as it is, since another
+    // editor in the same host process may outlive this one.
     lookAndFeel.setDefaultSansSerifTypeface (resources::createOrbitronTypeface());
     lookAndFeel.setColour (juce::TextButton::textColourOnId, palette.highlight);
     setLookAndFeel (&lookAndFeel);
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     // Bottom to top.
     for (auto* background : { &filterBackground, &loFiBackground, &outputBackground, &lfo1Background, &lfo2Background, &lfoMixBackground })
         addAndMakeVisible (*background);
     addAndMakeVisible (footer);
-    // The footer's icon buttons were built before this look-and-feel was
-    // installed; let them pick up its on-colour like the rest of the panel.
-    footer.sendLookAndFeelChange();
 
     addModulatedKnob (filterSection.cut);
     addModulatedKnob (filterSection.res);
@@ -63,10 +60,9 @@ MainComponent::MainComponent (QuillmoorAudioProcessor& p)
     addModulatedKnob (dryWet);
     addLabelledKnob (amp);
 
-    // Built after the look-and-feel is installed, so the sync buttons take its on-colour.
     for (int lfo = 0; lfo < 2; ++lfo)
     {
-        auto* module = lfoModules.add (new LFOModule (p, lfo, palette));
+        auto* module = lfoModules.add (new LFOModule (context.parameters, lfo, palette));
         addAndMakeVisible (*module->connectorDrawable);
         addAndMakeVisible (module->waveformSelector);
         addAndMakeVisible (module->syncButton);
@@ -77,6 +73,10 @@ MainComponent::MainComponent (QuillmoorAudioProcessor& p)
 
     for (int source = 1; source <= 3; ++source)
         addAndMakeVisible (outputPoints.add (new OutputPatchPoint (source)));
+
+    // Icon buttons take their on-colour from the look-and-feel they see, and
+    // were built before they had this panel as a parent.
+    sendLookAndFeelChange();
 
     lastSourceValues.fill (0.0f);
     setSize (width, height);
@@ -95,7 +95,7 @@ void MainComponent::addModulatedKnob (ModulatedKnob& group)
     addAndMakeVisible (*group.depthSlider);
     addAndMakeVisible (group.inputPoint);
     addAndMakeVisible (group.caption);
-    inputPoints[(size_t) group.targetIndex] = &group.inputPoint;
+    inputPoints[(size_t) group.target] = &group.inputPoint;
 }
 
 void MainComponent::addLabelledKnob (LabelledKnob& group)
@@ -203,9 +203,9 @@ juce::Point<int> MainComponent::cableControlPoint (juce::Point<int> start, juce:
     return { midpoint (start.x, end.x), midpoint (start.y, end.y) + 48 };
 }
 
-std::optional<std::pair<juce::Point<int>, juce::Point<int>>> MainComponent::cableEnds (int targetIndex) const
+std::optional<std::pair<juce::Point<int>, juce::Point<int>>> MainComponent::cableEnds (ModTarget target) const
 {
-    const auto* input = inputPoints[(size_t) targetIndex];
+    const auto* input = inputPoints[(size_t) target];
     const float value = input->sourceParameter->getValue();
     if (value <= 0.0f)
         return std::nullopt;
@@ -246,7 +246,7 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
                                             2.0f, (float) juce::jmax (0, y2 - y1)));
     }
 
-    for (int target = 0; target < numModTargets; ++target)
+    for (auto target : allModTargets)
         if (const auto ends = cableEnds (target))
             drawCable (g, ends->first, ends->second, palette.neutral.withAlpha (0.5f), 2.0f);
 
@@ -280,7 +280,7 @@ void MainComponent::refresh()
         module->rateControl.setSynced (module->syncButton.getToggleState());
     }
 
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (context.presets.presetName);
 
     bool sourcesChanged = false;
     for (size_t target = 0; target < inputPoints.size(); ++target)

@@ -5,7 +5,8 @@
 #include "gui/ModuleBackground.h"
 #include "panel/ControlGroups.h"
 
-#include "engine/ParameterIDs.h"
+#include "editor/EditorContext.h"
+#include "engine/ModTargets.h"
 
 #include <array>
 #include <optional>
@@ -13,15 +14,13 @@
 namespace quillmoor
 {
 
-class QuillmoorAudioProcessor;
-
 /** The editor's whole content, laid out on a fixed 640 x 400 area: six
     modules, every control, the footer, and the patch cables between the LFO
     jacks and the parameters' jacks. Cables are drawn from the parameters. */
 class MainComponent : public juce::Component, private juce::Timer, public juce::DragAndDropContainer
 {
 public:
-    explicit MainComponent (QuillmoorAudioProcessor&);
+    explicit MainComponent (EditorContext);
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -35,7 +34,7 @@ public:
     int getFullRepaintCount() const noexcept { return fullRepaintCount; }
 
     /** Start and end of the cable drawn for a target, if it has a source. */
-    std::optional<std::pair<juce::Point<int>, juce::Point<int>>> cableEnds (int targetIndex) const;
+    std::optional<std::pair<juce::Point<int>, juce::Point<int>>> cableEnds (ModTarget) const;
 
     /** Control point of a cable: 48 pixels below the middle of the straight line. */
     static juce::Point<int> cableControlPoint (juce::Point<int> start, juce::Point<int> end);
@@ -49,7 +48,7 @@ private:
     void addLabelledKnob (LabelledKnob&);
     void drawCable (juce::Graphics&, juce::Point<int> start, juce::Point<int> end, juce::Colour, float thickness) const;
 
-    QuillmoorAudioProcessor& processor;
+    EditorContext context;
     tswk::gui::TWLookAndFeel lookAndFeel;
     PanelColours palette;
     std::array<InputPatchPoint*, numModTargets> inputPoints {};

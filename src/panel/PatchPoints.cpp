@@ -1,5 +1,4 @@
 #include "panel/PatchPoints.h"
-#include "engine/PluginProcessor.h"
 #include "resources/Resources.h"
 
 namespace quillmoor
@@ -18,10 +17,7 @@ namespace
         return jack;
     }
 
-    juce::RangedAudioParameter* sourceParameterFor (QuillmoorAudioProcessor& processor, int targetIndex)
-    {
-        return processor.apvts.getParameter (processor.parameterIDs.modSource (targetIndex));
-    }
+
 }
 
 //==============================================================================
@@ -52,11 +48,10 @@ void OutputPatchPoint::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-InputPatchPoint::InputPatchPoint (int target, QuillmoorAudioProcessor& owner)
-    : sourceParameter (sourceParameterFor (owner, target)),
+InputPatchPoint::InputPatchPoint (ModTarget modTarget, juce::AudioProcessorValueTreeState& state)
+    : sourceParameter (state.getParameter (idOf (infoOf (modTarget).source))),
       sourceRange (sourceParameter != nullptr ? sourceParameter->getNormalisableRange() : juce::NormalisableRange<float>()),
-      targetIndex (target),
-      processor (owner),
+      target (modTarget),
       jackDrawable (jackIn (neutral))
 {
     jassert (sourceParameter != nullptr);

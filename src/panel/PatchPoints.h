@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/ModTargets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
 namespace quillmoor
 {
-
-class QuillmoorAudioProcessor;
 
 /** An LFO's output jack: dragging from it starts a cable whose description is
     the source number (1 LFO 1, 2 LFO 2, 3 LFO mix). */
@@ -33,7 +33,7 @@ private:
 class InputPatchPoint : public juce::Component, public juce::DragAndDropTarget
 {
 public:
-    InputPatchPoint (int targetIndex, QuillmoorAudioProcessor&);
+    InputPatchPoint (ModTarget, juce::AudioProcessorValueTreeState&);
     ~InputPatchPoint() override;
 
     void mouseUp (const juce::MouseEvent&) override;
@@ -44,7 +44,7 @@ public:
     void itemDragExit (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
 
-    int getTargetIndex() const noexcept { return targetIndex; }
+    ModTarget getTarget() const noexcept { return target; }
     bool isDragHovering() const noexcept { return dragHover; }
 
     /** The source currently patched in (0 for none), from the parameter. */
@@ -56,8 +56,7 @@ public:
 private:
     void setSource (float normalisedValue);
 
-    int targetIndex;
-    QuillmoorAudioProcessor& processor;
+    ModTarget target;
     bool dragHover = false;
     std::unique_ptr<juce::Drawable> jackDrawable;
 };

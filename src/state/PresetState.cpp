@@ -64,9 +64,9 @@ juce::Result PresetState::saveAsDefault (juce::AudioProcessorValueTreeState& apv
     return savePresetFile (apvts.copyState(), getDefaultPresetFile());
 }
 
-void PresetState::initialiseParameters (juce::AudioProcessor& processor, bool hostIsAbletonLive)
+void PresetState::initialiseParameters (juce::AudioProcessorValueTreeState& apvts, bool hostIsAbletonLive)
 {
-    for (auto* parameter : processor.getParameters())
+    for (auto* parameter : apvts.processor.getParameters())
     {
         if (! hostIsAbletonLive)
             parameter->beginChangeGesture();

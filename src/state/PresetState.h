@@ -31,7 +31,7 @@ struct PresetState
 
     /** Every parameter back to its default, as the host's gestures (Ableton
         Live gets no gestures). The name stays. */
-    static void initialiseParameters (juce::AudioProcessor&, bool hostIsAbletonLive);
+    static void initialiseParameters (juce::AudioProcessorValueTreeState&, bool hostIsAbletonLive);
 
 private:
     juce::Result step (juce::AudioProcessorValueTreeState&, int direction);

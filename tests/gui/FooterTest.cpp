@@ -103,7 +103,7 @@ const juce::String loadFailure { "Invalid preset file supplied, could not load p
 TEST_F (FooterTest, LaysOutTheButtonRowAndLogos)
 {
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
     EXPECT_EQ (footer.getBounds(), juce::Rectangle<int> (0, 0, 640, 115));
 
     footer.setBounds (0, 0, 636, 70);
@@ -129,7 +129,7 @@ TEST_F (FooterTest, LaysOutTheButtonRowAndLogos)
 TEST_F (FooterTest, NarrowFooterShrinksTheLaterPieces)
 {
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
     footer.setBounds (0, 0, 100, 30); // row 40 wide at x 30
 
     EXPECT_EQ (footer.getRandomButton().getBounds(), juce::Rectangle<int> (30, 5, 20, 20));
@@ -146,7 +146,7 @@ TEST_F (FooterTest, PresetMenuListsSortedNamesAndColoursTheCurrentOne)
     writePreset ("a1", 3000.0f);
 
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
     const auto names = footer.getPresetNames();
     ASSERT_EQ (names, juce::StringArray ({ "a1", "B2", "b10" }));
 
@@ -182,7 +182,7 @@ TEST_F (FooterTest, EmptyFolderGivesOnlyTheSaveEntry)
 {
     QuillmoorAudioProcessor processor;
     presetsDirectory().deleteRecursively();
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
 
     const auto entries = entriesOf (footer.buildPresetMenu (footer.getPresetNames()));
     ASSERT_EQ (entries.size(), 2u);
@@ -197,7 +197,7 @@ TEST_F (FooterTest, ChoosingTheThirdEntryLoadsTheThirdName)
     writePreset ("a1", 3000.0f);
 
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
     const auto names = footer.getPresetNames();
 
     footer.handlePresetMenuResult (names, 0); // dismissed
@@ -220,7 +220,7 @@ TEST_F (FooterTest, PreviousAndNextWrapAndDoNothingWhileInit)
     writePreset ("a1", 3000.0f);
 
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
 
     footer.getNextButton().onClick();
     footer.getPreviousButton().onClick();
@@ -239,7 +239,7 @@ TEST_F (FooterTest, PreviousAndNextWrapAndDoNothingWhileInit)
 TEST_F (FooterTest, SettingsMenuHasFiveEntriesEndingWithTheVersion)
 {
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
 
     const auto entries = entriesOf (footer.buildSettingsMenu());
     ASSERT_EQ (entries.size(), 5u);
@@ -268,7 +268,7 @@ TEST_F (FooterTest, SettingsMenuHasFiveEntriesEndingWithTheVersion)
 TEST_F (FooterTest, SettingsActionsResetAndSaveTheDefault)
 {
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
     processor.presetState.presetName = "Mine";
 
     auto* cutoff = processor.apvts.getParameter ("Cutoff");
@@ -294,7 +294,7 @@ TEST_F (FooterTest, SettingsActionsResetAndSaveTheDefault)
 TEST_F (FooterTest, RandomiserSetsTwentyFourParametersInOrder)
 {
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
     processor.presetState.presetName = "Kept";
 
     const char* untouched[] { "Drive", "Amplitude", "Dry_Wet_Mix", "Dry_Wet_Mix_Mod_Depth", "Dry_Wet_Mix_Mod_Source" };
@@ -364,7 +364,7 @@ TEST_F (FooterTest, RandomiserSetsTwentyFourParametersInOrder)
 TEST_F (FooterTest, RandomiserChangesTheContinuousParameters)
 {
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
 
     // Fine-grained ones only: a coarse step could land back on its old value.
     const char* continuous[] { "Cutoff", "Resonance", "LFO_1_Rate", "LFO_2_Rate", "LFOs_Mix",
@@ -393,7 +393,7 @@ TEST_F (FooterTest, FailedLoadIsShownOnThePresetButtonUntilItExpires)
     ASSERT_TRUE (presetFileFor ("Broken").replaceWithText ("garbage, not a preset"));
 
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
     const auto names = footer.getPresetNames();
     ASSERT_EQ (names, juce::StringArray ({ "Broken", "Good" }));
 
@@ -424,7 +424,7 @@ TEST_F (FooterTest, FailedLoadIsShownOnThePresetButtonUntilItExpires)
 TEST_F (FooterTest, FailedDefaultSaveIsShown)
 {
     QuillmoorAudioProcessor processor;
-    Footer footer (processor);
+    Footer footer (processor.editorContext());
 
     // A file where the preset folder should be makes every save there fail.
     presetsDirectory().deleteRecursively();

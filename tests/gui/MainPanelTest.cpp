@@ -42,7 +42,7 @@ juce::MouseEvent mouseEventFor (juce::Component& component, juce::ModifierKeys m
 
 TEST_F (MainPanel, EveryChildSitsWhereTheLayoutSays)
 {
-    MainComponent panel (processor);
+    MainComponent panel (processor.editorContext());
     panel.setBounds (0, 0, 640, 400);
 
     using R = juce::Rectangle<int>;
@@ -99,23 +99,23 @@ TEST_F (MainPanel, EveryChildSitsWhereTheLayoutSays)
 
 TEST_F (MainPanel, CablesRunFromSourceJackToTargetJack)
 {
-    MainComponent panel (processor);
-    EXPECT_FALSE (panel.cableEnds (0).has_value());
+    MainComponent panel (processor.editorContext());
+    EXPECT_FALSE (panel.cableEnds (ModTarget::cutoff).has_value());
 
     processor.apvts.getParameter ("Cutoff_Mod_Source")->setValueNotifyingHost (1.0f / 3.0f);
-    const auto ends = panel.cableEnds (0);
+    const auto ends = panel.cableEnds (ModTarget::cutoff);
     ASSERT_TRUE (ends.has_value());
     EXPECT_EQ (ends->first, juce::Point<int> (198, 236));
     EXPECT_EQ (ends->second, juce::Point<int> (134, 108));
     EXPECT_EQ (MainComponent::cableControlPoint (ends->first, ends->second), juce::Point<int> (166, 220));
 
     processor.apvts.getParameter ("Bits_Mod_Source")->setValueNotifyingHost (1.0f);
-    EXPECT_EQ (panel.cableEnds (3)->first, juce::Point<int> (410, 236)); // LFO MIX jack
+    EXPECT_EQ (panel.cableEnds (ModTarget::bits)->first, juce::Point<int> (410, 236)); // LFO MIX jack
 }
 
 TEST_F (MainPanel, DropsAndDisconnectsAreOneGestureEach)
 {
-    MainComponent panel (processor);
+    MainComponent panel (processor.editorContext());
     auto& res = panel.filterSection.res.inputPoint;
     processor.apvts.getParameter ("Resonance_Mod_Depth")->setValueNotifyingHost (0.37f);
 
@@ -146,7 +146,7 @@ TEST_F (MainPanel, DropsAndDisconnectsAreOneGestureEach)
 
 TEST_F (MainPanel, TimerRepaintsOnlyWhenCablesCanHaveChanged)
 {
-    MainComponent panel (processor);
+    MainComponent panel (processor.editorContext());
     panel.refresh();
     const int settled = panel.getFullRepaintCount();
 

@@ -24,6 +24,18 @@ inline void setParameters (QuillmoorAudioProcessor& processor, ParameterValues v
         setParameter (processor, id, value);
 }
 
+/** The defaults with `values` (by parameter ID, in their own units) in place. */
+inline BlockSettings settingsWith (ParameterValues values, BlockSettings settings = BlockSettings::defaults())
+{
+    for (const auto& [id, value] : values)
+    {
+        const auto parameter = parameterWithId (id);
+        jassert (parameter.has_value());
+        settings[*parameter] = value;
+    }
+    return settings;
+}
+
 /** A play head whose position the test controls. */
 struct FakePlayHead : juce::AudioPlayHead
 {
@@ -47,6 +59,17 @@ inline void processInBlocks (QuillmoorAudioProcessor& processor, juce::AudioBuff
         const int length = juce::jmin (blockSize, audio.getNumSamples() - start);
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
         processor.processBlock (block, midi);
+    }
+}
+
+/** Runs `audio` through the engine in blocks of blockSize, with a stopped transport. */
+inline void processInBlocks (Engine& engine, juce::AudioBuffer<float>& audio, int blockSize, const BlockSettings& settings)
+{
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, audio.getNumSamples() - start);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+        engine.process (block, settings, Transport {});
     }
 }
 

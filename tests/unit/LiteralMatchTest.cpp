@@ -1,6 +1,5 @@
 #include "BenchmarkSettings.h"
 #include "LiteralChain.h"
-#include "LiteralParamsFrom.h"
 #include "state/PresetLibrary.h"
 #include "support/ProcessorHelpers.h"
 
@@ -21,7 +20,8 @@ struct MatchCase
     int hostBlockSize = 0; // blocks the host sends, when longer than it promised
 };
 
-float largestDifference (const MatchCase& c)
+/** The settings of a case: the preset (through the plug-in's own loader) and then its values. */
+BlockSettings settingsOf (const MatchCase& c)
 {
     QuillmoorAudioProcessor processor;
     if (c.preset.existsAsFile())
@@ -29,48 +29,47 @@ float largestDifference (const MatchCase& c)
         EXPECT_TRUE (loadPresetFile (c.preset, processor.apvts).wasOk()) << c.name;
     }
     setParameters (processor, c.settings);
+    return processor.currentSettings();
+}
 
+float largestDifference (const MatchCase& c)
+{
+    const auto settings = settingsOf (c);
+
+    Engine engine;
     bench::LiteralChain literal;
-    bench::shareLfoTables (processor, literal);
-    const auto params = bench::literalParamsFrom (processor);
-
-    FakePlayHead playHead;
-    playHead.info.setBpm (128.0);
-    playHead.info.setIsPlaying (true);
-    processor.setPlayHead (&playHead);
+    for (int lfo = 0; lfo < numLfos; ++lfo)
+        literal.lfoTables[lfo] = engine.lfoTables (lfo);
 
     const int hostBlockSize = c.hostBlockSize > 0 ? c.hostBlockSize : c.blockSize;
-    processor.prepareToPlay (c.sampleRate, c.blockSize);
+    engine.prepare (c.sampleRate, c.blockSize);
     literal.prepare (c.sampleRate, hostBlockSize);
 
     const auto input = noise ((int) c.sampleRate / 2, 0.8f);
-    auto fromProcessor = input;
+    auto fromEngine = input;
     auto fromLiteral = input;
-    juce::MidiBuffer midi;
 
     for (int start = 0; start < input.getNumSamples(); start += hostBlockSize)
     {
         const int length = juce::jmin (hostBlockSize, input.getNumSamples() - start);
-        playHead.info.setTimeInSamples (start);
+        const Transport transport { 128.0, true, start };
 
-        juce::AudioBuffer<float> a (fromProcessor.getArrayOfWritePointers(), 2, start, length);
-        processor.processBlock (a, midi);
+        juce::AudioBuffer<float> a (fromEngine.getArrayOfWritePointers(), 2, start, length);
+        engine.process (a, settings, transport);
 
         juce::AudioBuffer<float> b (fromLiteral.getArrayOfWritePointers(), 2, start, length);
-        literal.process (b, params, { 128.0, true, true, start });
+        literal.process (b, settings, transport);
     }
-
-    processor.setPlayHead (nullptr);
 
     float worst = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
-            worst = std::max (worst, std::abs (fromProcessor.getSample (ch, i) - fromLiteral.getSample (ch, i)));
+            worst = std::max (worst, std::abs (fromEngine.getSample (ch, i) - fromLiteral.getSample (ch, i)));
     return worst;
 }
 }
 
-TEST (LiteralMatch, ProcessorMatchesTheLiteralChainSampleBySample)
+TEST (LiteralMatch, EngineMatchesTheLiteralChainSampleBySample)
 {
     const MatchCase cases[] {
         { "defaults", 48000.0, 512, {} },
@@ -113,5 +112,57 @@ TEST (LiteralMatch, EveryFactoryPresetMatchesTheLiteralChain)
     {
         const MatchCase c { preset.getFileNameWithoutExtension(), 44100.0, 512, {}, preset };
         EXPECT_EQ (largestDifference (c), 0.0f) << c.name;
+    }
+}
+
+TEST (LiteralMatch, ProcessorIsTheEngineFedByParametersAndPlayHead)
+{
+    // What the processor adds is reading: parameters into settings, the play
+    // head into a transport. Synced LFOs restarted at time 0 show both.
+    const ParameterValues values { { "Resonance", 70.0f }, { "Drive", 30.0f }, { "LFO_1_Sync", 1.0f },
+                                   { "LFO_1_Synced_Rate", 11.0f }, { "LFO_1_Wave", 1.0f }, { "LFO_2_Wave", 4.0f },
+                                   { "Cutoff_Mod_Source", 1.0f }, { "Cutoff_Mod_Depth", 0.6f },
+                                   { "Dry_Wet_Mix_Mod_Source", 2.0f }, { "Dry_Wet_Mix_Mod_Depth", 0.5f } };
+
+    struct Case { const char* name; bool hasPosition; double bpm; bool playing; };
+    const Case cases[] { { "playing at 128 bpm", true, 128.0, true }, { "no position", false, 0.0, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QuillmoorAudioProcessor processor;
+        setParameters (processor, values);
+        FakePlayHead playHead;
+        playHead.hasPosition = c.hasPosition;
+        playHead.info.setBpm (c.bpm);
+        playHead.info.setIsPlaying (c.playing);
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (48000.0, 256);
+
+        Engine engine;
+        engine.prepare (48000.0, 256);
+        const auto settings = processor.currentSettings();
+
+        const auto input = noise (48000 / 4);
+        auto fromProcessor = input;
+        auto fromEngine = input;
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < input.getNumSamples(); start += 256)
+        {
+            const int length = juce::jmin (256, input.getNumSamples() - start);
+            playHead.info.setTimeInSamples (start);
+            juce::AudioBuffer<float> a (fromProcessor.getArrayOfWritePointers(), 2, start, length);
+            processor.processBlock (a, midi);
+
+            const Transport transport = c.hasPosition ? Transport { c.bpm, c.playing, start } : Transport {};
+            juce::AudioBuffer<float> b (fromEngine.getArrayOfWritePointers(), 2, start, length);
+            engine.process (b, settings, transport);
+        }
+        processor.setPlayHead (nullptr);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (fromProcessor.getSample (ch, i), fromEngine.getSample (ch, i)) << "channel " << ch << ", sample " << i;
     }
 }

@@ -89,43 +89,75 @@ TEST (ParameterTable, ProcessorHoldsEveryParameterInHostOrder)
     }
 }
 
-TEST (ParameterTable, RawPointersFollowTheirParameters)
+TEST (ParameterTable, BlockSettingsFollowEveryParameter)
 {
+    // Each parameter to a value of its own: the settings the audio thread
+    // reads must see exactly that parameter's value in that parameter's slot.
     QuillmoorAudioProcessor processor;
-    const auto& raw = processor.rawParameters;
-    const auto& ids = processor.parameterIDs;
+    const auto& parameters = processor.getParameters();
 
-    std::vector<std::pair<juce::String, std::atomic<float>*>> expected {
-        { "Cutoff", raw.cutoff }, { "Resonance", raw.resonance }, { "Filter_Type", raw.filterType },
-        { "Drive", raw.drive }, { "Distortion_Routing", raw.distortionRouting }, { "Rate", raw.rate },
-        { "Bits", raw.bits }, { "LoFi_Routing", raw.loFiRouting }, { "Amplitude", raw.amplitude },
-        { "Dry_Wet_Mix", raw.dryWetMix }, { "LFOs_Mix", raw.lfosMix },
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost ((float) (i + 1) / (float) (parameters.size() + 1));
+
+    const auto settings = processor.currentSettings();
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        SCOPED_TRACE (expected.id);
+        EXPECT_EQ (settings.values[(size_t) i], processor.apvts.getRawParameterValue (expected.id)->load());
+    }
+}
+
+TEST (ParameterTable, RowsAgreeWithEachOther)
+{
+    using namespace quillmoor;
+
+    // Switches name every whole value of their range, and nothing else has names.
+    for (const auto& row : parameterTable)
+    {
+        SCOPED_TRACE (row.id);
+        if (row.isSwitch())
+        {
+            EXPECT_EQ (row.interval, 1.0f);
+            EXPECT_EQ (row.choices.count, (int) (row.end - row.start) + 1);
+        }
+        EXPECT_EQ (parameterWithId (row.id).has_value(), true);
+        EXPECT_EQ (&infoOf (*parameterWithId (row.id)), &row);
+    }
+    EXPECT_FALSE (parameterWithId ("Cutoff_Mod").has_value());
+
+    // The randomiser's fixed sequence: 24 draws, in this order.
+    const char* randomised[] {
+        "Cutoff", "Cutoff_Mod_Depth", "Cutoff_Mod_Source", "Resonance", "Resonance_Mod_Depth", "Resonance_Mod_Source",
+        "Distortion_Routing", "Filter_Type", "Rate", "Rate_Mod_Depth", "Rate_Mod_Source", "Bits", "Bits_Mod_Depth",
+        "Bits_Mod_Source", "LoFi_Routing", "LFO_1_Rate", "LFO_1_Synced_Rate", "LFO_1_Sync", "LFO_1_Wave",
+        "LFO_2_Rate", "LFO_2_Synced_Rate", "LFO_2_Sync", "LFO_2_Wave", "LFOs_Mix",
     };
+    const auto order = randomisedParameters();
+    ASSERT_EQ (order.size(), std::size (randomised));
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ (idOf (order[i]), randomised[i]);
 
-    for (int lfo = 0; lfo < 2; ++lfo)
+    // Modulation targets: their parameters, and the ceilings in the engine's units.
+    struct Target { ModTarget target; const char* parameter; const char* source; const char* depth; float ceiling; };
+    const Target targets[] {
+        { ModTarget::cutoff,    "Cutoff",      "Cutoff_Mod_Source",      "Cutoff_Mod_Depth",      18000.0f },
+        { ModTarget::resonance, "Resonance",   "Resonance_Mod_Source",   "Resonance_Mod_Depth",   1.0f },
+        { ModTarget::rate,      "Rate",        "Rate_Mod_Source",        "Rate_Mod_Depth",        64.0f },
+        { ModTarget::bits,      "Bits",        "Bits_Mod_Source",        "Bits_Mod_Depth",        16.0f },
+        { ModTarget::dryWetMix, "Dry_Wet_Mix", "Dry_Wet_Mix_Mod_Source", "Dry_Wet_Mix_Mod_Depth", 1.0f },
+    };
+    for (const auto& t : targets)
     {
-        const auto prefix = "LFO_" + juce::String (lfo + 1);
-        expected.push_back ({ prefix + "_Rate", raw.lfoRate[(size_t) lfo] });
-        expected.push_back ({ prefix + "_Synced_Rate", raw.lfoSyncedRate[(size_t) lfo] });
-        expected.push_back ({ prefix + "_Sync", raw.lfoSync[(size_t) lfo] });
-        expected.push_back ({ prefix + "_Wave", raw.lfoWave[(size_t) lfo] });
+        SCOPED_TRACE (t.parameter);
+        EXPECT_EQ (idOf (infoOf (t.target).parameter), t.parameter);
+        EXPECT_EQ (idOf (infoOf (t.target).source), t.source);
+        EXPECT_EQ (idOf (infoOf (t.target).depth), t.depth);
+        EXPECT_EQ (ceilingOf (t.target), t.ceiling);
     }
 
-    const char* targets[] { "Cutoff", "Resonance", "Rate", "Bits", "Dry_Wet_Mix" };
-    for (size_t t = 0; t < 5; ++t)
-    {
-        expected.push_back ({ juce::String (targets[t]) + "_Mod_Source", raw.modSource[t] });
-        expected.push_back ({ juce::String (targets[t]) + "_Mod_Depth", raw.modDepth[t] });
-        EXPECT_EQ (ids.modTargetIds()[t], targets[t]);
-    }
-
-    ASSERT_EQ (expected.size(), 29u);
-
-    for (const auto& [id, pointer] : expected)
-    {
-        SCOPED_TRACE (id);
-        EXPECT_EQ (pointer, processor.apvts.getRawParameterValue (id));
-    }
+    EXPECT_EQ (idOf (lfoParameter (1, Param::lfo1SyncedRate)), "LFO_2_Synced_Rate");
 }
 
 TEST (ParameterTable, DiscreteValuesSnapToTheirInterval)
@@ -135,9 +167,9 @@ TEST (ParameterTable, DiscreteValuesSnapToTheirInterval)
 
     // A host value that lands on 1.6 is stored as 2, which is band-pass.
     filterType->setValueNotifyingHost (1.6f / 3.0f);
-    EXPECT_FLOAT_EQ (processor.rawParameters.filterType->load(), 2.0f);
+    EXPECT_FLOAT_EQ (processor.currentSettings()[quillmoor::Param::filterType], 2.0f);
 
     auto* amplitude = processor.apvts.getParameter ("Amplitude");
     amplitude->setValueNotifyingHost (0.0f);
-    EXPECT_FLOAT_EQ (processor.rawParameters.amplitude->load(), -60.0f);
+    EXPECT_FLOAT_EQ (processor.currentSettings()[quillmoor::Param::amplitude], -60.0f);
 }

@@ -172,7 +172,7 @@ TEST_F (PresetLibrary, InitialiseParametersKeepsTheName)
 
     for (bool live : { false, true })
     {
-        PresetState::initialiseParameters (processor, live);
+        PresetState::initialiseParameters (processor.apvts, live);
         EXPECT_EQ (value (processor, "Cutoff"), 11000.0f);
         EXPECT_EQ (value (processor, "Bits_Mod_Source"), 0.0f);
         EXPECT_EQ (value (processor, "Bits_Mod_Depth"), 0.0f);

@@ -1,8 +1,11 @@
-#include "engine/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
+using quillmoor::Engine;
 using quillmoor::QuillmoorAudioProcessor;
+using quillmoor::Transport;
+using namespace quillmoor::test;
 using Set = juce::AudioChannelSet;
 
 TEST (ProcessorShell, Identity)
@@ -55,7 +58,7 @@ TEST (ProcessorShell, OnlyStereoInAndOutIsAccepted)
     }
 }
 
-TEST (ProcessorShell, ResonanceScaleDependsOnSampleRate)
+TEST (Engine, ResonanceScaleDependsOnSampleRate)
 {
     struct Case { double sampleRate; float scale; };
     const Case cases[] {
@@ -64,71 +67,108 @@ TEST (ProcessorShell, ResonanceScaleDependsOnSampleRate)
         { 88200.0, 0.8f }, { 96000.0, 0.81625f }, { 192000.0, 0.908125f },
     };
 
-    QuillmoorAudioProcessor processor;
+    Engine engine;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.sampleRate);
-        processor.prepareToPlay (c.sampleRate, 512);
-        EXPECT_FLOAT_EQ (processor.resonanceScale, c.scale);
-        EXPECT_EQ (processor.currentSampleRate, c.sampleRate);
+        engine.prepare (c.sampleRate, 512);
+        EXPECT_FLOAT_EQ (engine.resonanceScale(), c.scale);
+        EXPECT_EQ (engine.sampleRate(), c.sampleRate);
     }
 
     EXPECT_EQ (quillmoor::resonanceScaleFor (44100.0), 1.0f);
     EXPECT_EQ (quillmoor::resonanceScaleFor (48000.0), 1.0f);
 }
 
-TEST (ProcessorShell, ScratchLanesAreSizedOnceWithHeadroom)
+TEST (Engine, ScratchLanesAreSizedOnceWithHeadroom)
 {
-    QuillmoorAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
+    using L = quillmoor::ScratchBuffers;
+    Engine engine;
+    engine.prepare (48000.0, 512);
+    EXPECT_EQ (engine.laneCapacity(), 576);
 
     std::vector<const float*> before;
-    for (const auto& lane : processor.scratch.lanes)
-    {
-        EXPECT_EQ (lane.getNumChannels(), 1);
-        EXPECT_EQ (lane.getNumSamples(), 576);
-        before.push_back (lane.getReadPointer (0));
-    }
+    for (int lane = 0; lane < L::numLanes; ++lane)
+        before.push_back (engine.lane ((L::Lane) lane));
     EXPECT_EQ (before.size(), 12u);
 
-    processor.prepareToPlay (96000.0, 512);
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ (processor.scratch.lanes[i].getReadPointer (0), before[i]) << "lane " << i << " was reallocated";
+    engine.prepare (96000.0, 512);
+    for (int lane = 0; lane < L::numLanes; ++lane)
+        EXPECT_EQ (engine.lane ((L::Lane) lane), before[(size_t) lane]) << "lane " << lane << " was reallocated";
 
-    processor.prepareToPlay (48000.0, 1024);
-    for (const auto& lane : processor.scratch.lanes)
-        EXPECT_EQ (lane.getNumSamples(), 1088);
+    engine.prepare (48000.0, 1024);
+    EXPECT_EQ (engine.laneCapacity(), 1088);
 }
 
-TEST (ProcessorShell, PrepareResetsRunningState)
+TEST (Engine, PrepareAndResetStartFromSilence)
 {
-    QuillmoorAudioProcessor processor;
-    processor.filterStates[1].s1 = 0.5f;
-    processor.filterStates[0].s2 = -0.25f;
-    processor.sampleHoldStates[0] = { 7, 0.3f };
-    processor.lfos[1].phase = 0.75f;
-    processor.lfos[1].increment = 0.01f;
+    // Filter, hold, DC and LFO states all run during the first pass; after a
+    // prepare or a reset the engine must sound exactly like a fresh one with
+    // the same tables (no random waves here, so every engine has the same).
+    const auto settings = settingsWith ({ { "Resonance", 90.0f }, { "Drive", 60.0f }, { "Rate", 5.0f }, { "Bits", 6.0f },
+                                          { "LFO_1_Wave", 4.0f }, { "LFO_1_Rate", 3.0f },
+                                          { "Cutoff_Mod_Source", 1.0f }, { "Cutoff_Mod_Depth", 0.7f } });
+    const auto input = noise (2048);
+    const Transport transport;
 
-    processor.prepareToPlay (44100.0, 256);
-
-    for (const auto& f : processor.filterStates)
+    auto render = [&] (Engine& engine)
     {
-        EXPECT_EQ (f.s1, 0.0f);
-        EXPECT_EQ (f.s2, 0.0f);
-    }
-    EXPECT_EQ (processor.sampleHoldStates[0].counter, 0);
-    EXPECT_EQ (processor.sampleHoldStates[0].held, 0.0f);
-    EXPECT_EQ (processor.lfos[1].phase, 0.0f);
-    EXPECT_EQ (processor.lfos[1].increment, 0.01f); // the rate survives a prepare
+        auto audio = input;
+        engine.process (audio, settings, transport);
+        return audio;
+    };
 
-    // Ramp length is floor(0.06 s x sample rate); the value jumps to its target.
-    processor.gainSmoother.setTargetValue (0.5f);
-    int steps = 0;
-    while (processor.gainSmoother.isSmoothing())
+    // A short block sets the targets; the reset makes them current without a ramp.
+    auto prepareAtTargets = [&] (Engine& engine)
     {
-        processor.gainSmoother.getNextValue();
-        ++steps;
+        auto audio = noise (16);
+        engine.prepare (44100.0, 2048);
+        engine.process (audio, settings, transport);
+        engine.reset();
+    };
+
+    Engine fresh;
+    prepareAtTargets (fresh);
+    const auto expected = render (fresh);
+
+    for (const bool byPrepare : { true, false })
+    {
+        SCOPED_TRACE (byPrepare ? "prepare" : "reset");
+        Engine used;
+        prepareAtTargets (used);
+        render (used);
+
+        if (byPrepare)
+            used.prepare (44100.0, 2048);
+        else
+            used.reset();
+
+        const auto again = render (used);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < again.getNumSamples(); ++i)
+                ASSERT_EQ (again.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
     }
-    EXPECT_EQ (steps, 2646);
+}
+
+TEST (Engine, MonoRunsAsTheLeftOfAPair)
+{
+    // One channel takes the same path as the left of a stereo pair.
+    const auto settings = settingsWith ({ { "Resonance", 70.0f }, { "Drive", 40.0f }, { "Distortion_Routing", 1.0f },
+                                          { "Rate", 3.0f }, { "Bits", 5.0f }, { "Dry_Wet_Mix", 70.0f } });
+    const auto stereoInput = noise (3000);
+    juce::AudioBuffer<float> monoInput (1, stereoInput.getNumSamples());
+    monoInput.copyFrom (0, 0, stereoInput, 0, 0, stereoInput.getNumSamples());
+
+    Engine stereo, mono;
+    for (auto* engine : { &stereo, &mono })
+        engine->prepare (48000.0, 256);
+
+    auto stereoOutput = stereoInput;
+    auto monoOutput = monoInput;
+    processInBlocks (stereo, stereoOutput, 256, settings);
+    processInBlocks (mono, monoOutput, 256, settings);
+
+    for (int i = 0; i < monoOutput.getNumSamples(); ++i)
+        ASSERT_EQ (monoOutput.getSample (0, i), stereoOutput.getSample (0, i)) << i;
 }

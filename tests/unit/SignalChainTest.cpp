@@ -8,38 +8,37 @@ using L = ScratchBuffers;
 
 namespace
 {
-/** A prepared processor with its play head, processing one block of silence
-    so the lanes of that block can be inspected. */
+/** A prepared engine processing one block of silence at a time, so the
+    lanes of that block can be inspected. */
 struct Chain
 {
     explicit Chain (double sampleRate = 44100.0, int blockSize = 512)
         : block (2, blockSize)
     {
-        processor.setPlayHead (&playHead);
-        processor.prepareToPlay (sampleRate, blockSize);
+        engine.prepare (sampleRate, blockSize);
     }
 
-    ~Chain() { processor.setPlayHead (nullptr); }
+    void set (ParameterValues values) { settings = settingsWith (values, settings); }
 
     void run()
     {
         block.clear();
-        juce::MidiBuffer midi;
-        processor.processBlock (block, midi);
+        engine.process (block, settings, transport);
     }
 
-    /** Lets the smoothers reach the current parameter values: prepare jumps
-        them to the targets the last block set. */
+    /** Lets the smoothers reach the current settings: a reset jumps them to
+        the targets the last block set. */
     void settle()
     {
         run();
-        processor.prepareToPlay (processor.currentSampleRate, block.getNumSamples());
+        engine.reset();
     }
 
-    float lane (L::Lane lane, int i = 0) const { return processor.scratch.read (lane)[i]; }
+    float lane (L::Lane lane, int i = 0) const { return engine.lane (lane)[i]; }
 
-    QuillmoorAudioProcessor processor;
-    FakePlayHead playHead;
+    Engine engine;
+    BlockSettings settings = BlockSettings::defaults();
+    Transport transport;
     juce::AudioBuffer<float> block;
 };
 }
@@ -65,22 +64,22 @@ TEST (SignalChain, CrossfadeGains)
 TEST (SignalChain, TempoAndTransport)
 {
     Chain chain;
-    chain.playHead.info.setBpm (90.0);
+    chain.transport.bpm = 90.0;
     chain.run();
-    EXPECT_EQ (chain.processor.currentBpm, 90.0f);
-    EXPECT_FLOAT_EQ (chain.processor.barLengthMs, 60000.0f / 90.0f * 4.0f);
+    EXPECT_EQ (chain.engine.tempo(), 90.0f);
+    EXPECT_FLOAT_EQ (chain.engine.barLength(), 60000.0f / 90.0f * 4.0f);
 
     for (double bpm : { 0.0, -20.0 })
     {
-        chain.playHead.info.setBpm (bpm);
+        chain.transport.bpm = bpm;
         chain.run();
-        EXPECT_EQ (chain.processor.currentBpm, 1.0f) << bpm;
-        EXPECT_EQ (chain.processor.barLengthMs, 240000.0f);
+        EXPECT_EQ (chain.engine.tempo(), 1.0f) << bpm;
+        EXPECT_EQ (chain.engine.barLength(), 240000.0f);
     }
 
-    chain.playHead.hasPosition = false;
+    chain.transport = {};
     chain.run();
-    EXPECT_EQ (chain.processor.currentBpm, 120.0f);
+    EXPECT_EQ (chain.engine.tempo(), 120.0f);
 }
 
 TEST (SignalChain, LfosRestartOnlyWhenPlaybackStartsAtZero)
@@ -93,19 +92,19 @@ TEST (SignalChain, LfosRestartOnlyWhenPlaybackStartsAtZero)
         Chain chain;
         chain.run();
         chain.run();
-        const float phaseBefore = chain.processor.lfos[0].phase;
+        const float phaseBefore = chain.engine.lfoPhase (0);
         ASSERT_GT (phaseBefore, 0.0f);
 
-        chain.playHead.info.setIsPlaying (c.playing);
-        chain.playHead.info.setTimeInSamples (c.time);
+        chain.transport.isPlaying = c.playing;
+        chain.transport.timeInSamples = c.time;
         chain.run();
 
         // After a restart the block starts from phase 0 and ends one block in.
         const float oneBlock = 512.0f * (float) (1.0 / 44100.0);
         if (c.restarts)
-            EXPECT_NEAR (chain.processor.lfos[0].phase, oneBlock, 1e-5f);
+            EXPECT_NEAR (chain.engine.lfoPhase (0), oneBlock, 1e-5f);
         else
-            EXPECT_NEAR (chain.processor.lfos[0].phase, phaseBefore + oneBlock, 1e-5f);
+            EXPECT_NEAR (chain.engine.lfoPhase (0), phaseBefore + oneBlock, 1e-5f);
     }
 }
 
@@ -113,8 +112,7 @@ TEST (SignalChain, ModulationRaisesTowardsTheCeiling)
 {
     // Square LFO 1 outputs 1 for the first half of its cycle; sine starts at 0.5.
     Chain chain (44100.0);
-    auto& p = chain.processor;
-    setParameters (p, { { "Cutoff", 1000.0f }, { "Resonance", 50.0f }, { "Bits", 4.0f }, { "Rate", 0.0f },
+    chain.set ({ { "Cutoff", 1000.0f }, { "Resonance", 50.0f }, { "Bits", 4.0f }, { "Rate", 0.0f },
                         { "LFO_1_Wave", 1.0f }, { "LFO_1_Rate", 0.01f }, { "LFO_2_Wave", 0.0f }, { "LFO_2_Rate", 0.01f },
                         { "Cutoff_Mod_Source", 1.0f }, { "Cutoff_Mod_Depth", 0.5f },
                         { "Resonance_Mod_Source", 1.0f }, { "Resonance_Mod_Depth", 1.0f },
@@ -131,12 +129,12 @@ TEST (SignalChain, ModulationRaisesTowardsTheCeiling)
     EXPECT_FLOAT_EQ (chain.lane (L::modBits), 10.0f);
 
     // A source of 0 leaves the value alone whatever the depth.
-    setParameters (p, { { "Cutoff_Mod_Source", 0.0f }, { "Cutoff_Mod_Depth", 1.0f } });
+    chain.set ({ { "Cutoff_Mod_Source", 0.0f }, { "Cutoff_Mod_Depth", 1.0f } });
     chain.run();
     EXPECT_FLOAT_EQ (chain.lane (L::modCutoff), 1000.0f);
 
     // The LFO mix follows "LFOs_Mix".
-    setParameters (p, { { "Cutoff_Mod_Source", 3.0f }, { "LFOs_Mix", 50.0f } });
+    chain.set ({ { "Cutoff_Mod_Source", 3.0f }, { "LFOs_Mix", 50.0f } });
     chain.run();
     EXPECT_FLOAT_EQ (chain.lane (L::lfoMix), 0.75f);
     EXPECT_FLOAT_EQ (chain.lane (L::modCutoff), 1000.0f + 0.75f * 17000.0f);
@@ -145,12 +143,12 @@ TEST (SignalChain, ModulationRaisesTowardsTheCeiling)
 TEST (SignalChain, ResonanceCeilingScalesAt96k)
 {
     Chain chain (96000.0);
-    setParameters (chain.processor, { { "Resonance", 50.0f }, { "LFO_1_Wave", 1.0f }, { "LFO_1_Rate", 0.01f },
+    chain.set ({ { "Resonance", 50.0f }, { "LFO_1_Wave", 1.0f }, { "LFO_1_Rate", 0.01f },
                                       { "Resonance_Mod_Source", 1.0f }, { "Resonance_Mod_Depth", 1.0f } });
     chain.run();
     EXPECT_NEAR (chain.lane (L::modResonance), 0.89124f, 1e-5f);
 
-    setParameter (chain.processor, "Resonance_Mod_Source", 0.0f);
+    chain.set ({ { "Resonance_Mod_Source", 0.0f } });
     chain.run();
     EXPECT_FLOAT_EQ (chain.lane (L::modResonance), 0.408125f);
 }
@@ -158,20 +156,19 @@ TEST (SignalChain, ResonanceCeilingScalesAt96k)
 TEST (SignalChain, GainAndSmoothing)
 {
     Chain chain (44100.0, 4096);
-    auto& p = chain.processor;
 
     for (auto [db, gain] : { std::pair { -60.0f, 0.001f }, std::pair { 6.0f, 1.9952623f } })
     {
-        setParameter (p, "Amplitude", db);
+        chain.set ({ { "Amplitude", db } });
         chain.settle();
         chain.run();
         EXPECT_NEAR (chain.lane (L::gain), gain, gain * 1e-5f) << db;
     }
 
-    setParameter (p, "Cutoff", 1000.0f);
+    chain.set ({ { "Cutoff", 1000.0f } });
     chain.settle();
     chain.run();
-    setParameter (p, "Cutoff", 2000.0f);
+    chain.set ({ { "Cutoff", 2000.0f } });
     chain.run();
 
     // 2646 equal steps from 1000 to 2000 Hz, then the target.
@@ -207,13 +204,29 @@ TEST (SignalChain, DcIsRemovedEvenFullyDry)
     }
 }
 
-TEST (SignalChain, DcBlockerKeepsItsCornerAcrossSampleRates)
+TEST (SignalChain, APreparedRateIsTheWholeStory)
 {
-    QuillmoorAudioProcessor processor;
-    processor.prepareToPlay (44100.0, 512);
-    processor.prepareToPlay (96000.0, 512);
-    EXPECT_EQ (processor.dcBlocker.getCutoffHz(), 15.0f);
-    EXPECT_EQ (processor.dcBlocker.getSampleRate(), 96000.0);
+    // Prepared at 44.1 kHz and then at 96 kHz, the engine (DC blocker corner
+    // included) behaves exactly as one only ever prepared at 96 kHz.
+    const auto settings = settingsWith ({ { "Dry_Wet_Mix", 0.0f }, { "Resonance", 60.0f } });
+    juce::AudioBuffer<float> input (2, 9600);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (input.getWritePointer (ch), 0.25f, input.getNumSamples());
+
+    Engine moved, native;
+    moved.prepare (44100.0, 512);
+    moved.prepare (96000.0, 512);
+    native.prepare (96000.0, 512);
+
+    auto a = input, b = input;
+    processInBlocks (moved, a, 512, settings);
+    processInBlocks (native, b, 512, settings);
+
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
+
+    // A 15 Hz corner has let a quarter of the step decay by more than half in 100 ms.
+    EXPECT_LT (std::abs (a.getSample (0, 9599)), 0.125f);
 }
 
 TEST (SignalChain, SilenceInGivesExactSilenceOut)
@@ -245,16 +258,15 @@ TEST (SignalChain, SilenceInGivesExactSilenceOut)
 TEST (SignalChain, DefaultsPassSignalThroughTheWetPath)
 {
     // Defaults: low-pass at 11 kHz, fully wet, no drive beyond sin(x).
-    QuillmoorAudioProcessor processor;
-    processor.prepareToPlay (44100.0, 512);
-    processor.driveSmoother.setCurrentAndTargetValue (1.0f);
+    Chain chain (44100.0, 512);
+    chain.settle();
 
     juce::AudioBuffer<float> audio (2, 44100);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         for (int ch = 0; ch < 2; ++ch)
             audio.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 44100.0f));
 
-    processInBlocks (processor, audio, 512);
+    processInBlocks (chain.engine, audio, 512, chain.settings);
 
     // A low 220 Hz tone passes at about sin(0.5) = 0.479 of full level.
     float peak = 0.0f;

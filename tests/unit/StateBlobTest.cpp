@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using quillmoor::QuillmoorAudioProcessor;
+using quillmoor::Param;
 
 namespace
 {
@@ -61,14 +62,14 @@ TEST (StateBlob, UndecodableBlobChangesNothing)
     QuillmoorAudioProcessor processor;
     processor.presetState.presetName = "Mine";
     processor.apvts.getParameter ("Drive")->setValueNotifyingHost (0.5f);
-    const float drive = processor.rawParameters.drive->load();
+    const float drive = processor.currentSettings()[Param::drive];
 
     const char garbage[] = "not a state blob at all";
     processor.setStateInformation (garbage, (int) sizeof (garbage));
     processor.setStateInformation (garbage, 4);
 
     EXPECT_EQ (processor.presetState.presetName, "Mine");
-    EXPECT_FLOAT_EQ (processor.rawParameters.drive->load(), drive);
+    EXPECT_FLOAT_EQ (processor.currentSettings()[Param::drive], drive);
 }
 
 TEST (StateBlob, RestoreRules)
@@ -87,7 +88,7 @@ TEST (StateBlob, RestoreRules)
     auto noName = blobOf ("<Quillmoor><PARAM id=\"Cutoff\" value=\"500\"/></Quillmoor>");
     processor.setStateInformation (noName.getData(), (int) noName.getSize());
     EXPECT_EQ (processor.presetState.presetName, "Before");
-    EXPECT_EQ (processor.rawParameters.cutoff->load(), 500.0f);
+    EXPECT_EQ (processor.currentSettings()[Param::cutoff], 500.0f);
 
     // Two name elements: the first wins and only it is removed.
     auto twoNames = blobOf ("<Quillmoor><Preset_Name Preset_Name=\"One\"/><Preset_Name Preset_Name=\"Two\"/></Quillmoor>");
@@ -99,7 +100,7 @@ TEST (StateBlob, RestoreRules)
     auto hostile = blobOf ("<Quillmoor><PARAM id=\"Cutoff\" value=\"nan\"/><Preset_Name/></Quillmoor>");
     processor.setStateInformation (hostile.getData(), (int) hostile.getSize());
     EXPECT_EQ (processor.presetState.presetName, "");
-    EXPECT_EQ (processor.rawParameters.cutoff->load(), 500.0f);
+    EXPECT_EQ (processor.currentSettings()[Param::cutoff], 500.0f);
 
     // A count larger than the bytes present reads what is there.
     auto truncated = blobOf ("<Quillmoor><PARAM id=\"Bits\" value=\"4\"/></Quillmoor>");
@@ -107,5 +108,5 @@ TEST (StateBlob, RestoreRules)
     bytes[4] = 0xff;
     bytes[5] = 0xff;
     processor.setStateInformation (truncated.getData(), (int) truncated.getSize());
-    EXPECT_EQ (processor.rawParameters.bits->load(), 4.0f);
+    EXPECT_EQ (processor.currentSettings()[Param::bits], 4.0f);
 }

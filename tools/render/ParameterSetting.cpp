@@ -2,7 +2,7 @@
 
 #include "render/NumberText.h"
 
-#include "engine/ParameterLayout.h"
+#include "engine/Parameters.h"
 
 namespace quillmoor::render
 {
@@ -17,21 +17,16 @@ juce::Result parseParameterSetting (const juce::String& text, ParameterSetting& 
     const auto id = text.substring (0, equals);
     const auto valueText = text.substring (equals + 1);
 
-    const auto table = parameterTable (ParameterIDs {}, ParameterRanges {});
-
-    for (size_t index = 0; index < table.size(); ++index)
+    if (const auto parameter = parameterWithId (id))
     {
-        const auto& spec = table[index];
-
-        if (spec.id != id)
-            continue;
+        const auto& spec = infoOf (*parameter);
 
         const auto value = parseNumber (valueText);
 
         if (! value.has_value())
             return juce::Result::fail ("value '" + valueText + "' for " + id + " is not a number");
 
-        const auto& range = spec.range;
+        const auto range = spec.range();
 
         if (*value < (double) range.start || *value > (double) range.end)
             return juce::Result::fail ("value " + valueText + " for " + id + " is outside its range "
@@ -42,7 +37,7 @@ juce::Result parseParameterSetting (const juce::String& text, ParameterSetting& 
         const auto snapped = range.snapToLegalValue ((float) *value);
 
         result.id = id;
-        result.index = (int) index;
+        result.index = (int) *parameter;
         result.name = spec.name;
         result.value = snapped;
         result.normalisedValue = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (snapped));

@@ -2,7 +2,7 @@
 
 #include "render/NumberText.h"
 
-#include "engine/ParameterLayout.h"
+#include "engine/Parameters.h"
 
 namespace quillmoor::render
 {
@@ -196,12 +196,12 @@ juce::String renderUsage()
             "Parameters (ID, range):\n";
 
     // Listed from the same table the plug-in is built from, so it cannot go stale.
-    for (const auto& spec : parameterTable (ParameterIDs {}, ParameterRanges {}))
+    for (const auto& spec : parameterTable)
     {
-        text << "  " << spec.id.paddedRight (' ', 24)
-             << formatNumber (spec.range.start) << " to " << formatNumber (spec.range.end);
+        text << "  " << juce::String (spec.id).paddedRight (' ', 24)
+             << formatNumber (spec.start) << " to " << formatNumber (spec.end);
 
-        if (spec.label.isNotEmpty())
+        if (juce::String (spec.label).isNotEmpty())
             text << " " << spec.label;
 
         text << "\n";

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "state/PresetState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quillmoor
+{
+
+/** What the editor's panel, footer and controls may reach of the plug-in:
+    the parameters, the preset state and its actions, the preferences and the
+    version. The engine and the processor's workings stay out of sight. */
+struct EditorContext
+{
+    juce::AudioProcessorValueTreeState& parameters;
+    PresetState& presets;
+    /** May be null when the preferences file could not be opened. */
+    juce::PropertiesFile* preferences;
+    juce::String version;
+};
+
+} // namespace quillmoor

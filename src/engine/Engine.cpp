@@ -1,0 +1,398 @@
+#include "engine/Engine.h"
+#include "engine/FloatSine.h"
+#include "engine/LoFi.h"
+
+namespace quillmoor
+{
+
+float resonanceScaleFor (double sampleRate) noexcept
+{
+    if (sampleRate > 48000.0)
+        return 1.0f - (float) (44100.0 / sampleRate) * 0.4f;
+
+    return 1.0f;
+}
+
+Engine::Engine() = default;
+
+void Engine::prepare (double sampleRate, int maximumBlockSize)
+{
+    currentSampleRate = sampleRate;
+    resonanceFactor = resonanceScaleFor (sampleRate);
+    samplePeriod = (float) (1.0 / sampleRate);
+    maxCutoffHz = StateVariableFilter::maxCutoffFor (sampleRate);
+
+    scratch.prepare (maximumBlockSize);
+    if ((int) filterCoefficients.size() != scratch.capacity())
+    {
+        filterCoefficients.resize ((size_t) scratch.capacity());
+        crossfade.resize ((size_t) scratch.capacity());
+        wetPath.setSize (2, scratch.capacity());
+        spareChannel.setSize (1, scratch.capacity());
+    }
+
+    for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
+        smoother->reset (sampleRate, smoothingSeconds);
+
+    dcBlocker.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 });
+    reset();
+}
+
+void Engine::reset() noexcept
+{
+    for (auto& state : filterStates)
+        state.reset();
+
+    for (auto& state : sampleHoldStates)
+        state.reset();
+
+    for (auto& lfo : lfos)
+        lfo.resetPhase();
+
+    for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
+        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
+
+    dcBlocker.reset();
+}
+
+void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings, const Transport& transport) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const bool transportRestarted = followTransport (transport);
+    const int numSamples = buffer.getNumSamples();
+
+    // Not prepared yet: nothing sized, so leave the audio as it came.
+    if (scratch.capacity() == 0 || numSamples == 0 || buffer.getNumChannels() == 0)
+        return;
+
+    const auto controls = readSettings (settings);
+
+    if (transportRestarted)
+        for (auto& lfo : lfos)
+            lfo.resetPhase();
+
+    // A block longer than the host promised is run in pieces the lanes can hold.
+    StereoSample last {};
+    for (int start = 0; start < numSamples; start += scratch.capacity())
+    {
+        const int length = juce::jmin (scratch.capacity(), numSamples - start);
+        float* left = buffer.getWritePointer (0, start);
+        float* right = spareChannel.getWritePointer (0);
+
+        if (buffer.getNumChannels() > 1)
+            right = buffer.getWritePointer (1, start);
+        else
+            std::copy (left, left + length, right);
+
+        processSpan (left, right, length, controls);
+        last = { left[length - 1], right[length - 1] };
+    }
+
+    dcBlocker.endBlock();
+    recoverFromNonFiniteInput (last);
+}
+
+bool Engine::followTransport (const Transport& transport) noexcept
+{
+    currentBpm = juce::jmax (1.0f, (float) transport.bpm);
+    barLengthMs = 60000.0f / currentBpm * 4.0f;
+    return transport.isPlaying && transport.timeInSamples.has_value() && *transport.timeInSamples == 0;
+}
+
+Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
+{
+    BlockControls c {};
+
+    cutoffSmoother.setTargetValue (s[Param::cutoff]);
+    c.resonanceBase = s[Param::resonance] * infoOf (ModTarget::resonance).laneUnit * resonanceFactor;
+    c.filterType = s.choice (Param::filterType);
+    c.distortionRouting = s.choice (Param::distortionRouting);
+    driveSmoother.setTargetValue (1.0f + s[Param::drive] * 0.01f * 14.0f);
+    c.rate = (float) s.choice (Param::rate);
+    c.bits = (float) s.choice (Param::bits);
+    c.loFiRouting = s.choice (Param::loFiRouting);
+    gainSmoother.setTargetValue (juce::Decibels::decibelsToGain (s[Param::amplitude]));
+    mixSmoother.setTargetValue (s[Param::dryWetMix] * infoOf (ModTarget::dryWetMix).laneUnit);
+
+    for (int i = 0; i < numLfos; ++i)
+    {
+        const bool synced = s[lfoParameter (i, Param::lfo1Sync)] > 0.5f;
+        const float frequency = WavetableLFO::frequencyFor (synced, s[lfoParameter (i, Param::lfo1Rate)],
+                                                            s.choice (lfoParameter (i, Param::lfo1SyncedRate)), barLengthMs);
+        lfos[(size_t) i].setRate (frequency, currentSampleRate);
+        lfos[(size_t) i].setWave (s.choice (lfoParameter (i, Param::lfo1Wave)));
+    }
+
+    c.lfoMix = s[Param::lfosMix] * 0.01f;
+
+    c.lfosHeard = false;
+    for (auto target : allModTargets)
+    {
+        auto& slot = modSlots[(size_t) target];
+        slot.source = s.choice (infoOf (target).source);
+        slot.depth = s[infoOf (target).depth];
+        c.lfosHeard = c.lfosHeard || (slot.source >= modSourceLfo1 && slot.source <= modSourceLfoMix);
+    }
+
+    return c;
+}
+
+namespace
+{
+    /** Lo-fi, gain and the dry/wet mix: everything after the shaper, on one
+        sample of one channel, reading the lanes. */
+    struct OutputStage
+    {
+        int loFiRouting;
+        const float* gain;
+        const float* rate;
+        const float* bits;
+
+        float finish (float y, float dry, int i, const CrossfadeGains& gains, SampleHoldState& hold) const noexcept
+        {
+            y = loFi (hold, y, rate[i], bits[i], loFiRouting);
+
+            const float wet = y * gain[i];
+            return gains.dry * dry + gains.wet * wet;
+        }
+
+        /** finish for both channels, then the DC blocker, written back into
+            left and right. Always inlined, so the DC states stay in registers. */
+        forcedinline void finishStereo (StereoSample y, float* left, float* right, int i, const CrossfadeGains& gains,
+                                        SampleHoldState* holds, DcBlocker::StereoPass& dc) const noexcept
+        {
+            const auto out = dc.process ({ finish (y.left, left[i], i, gains, holds[0]),
+                                           finish (y.right, right[i], i, gains, holds[1]) });
+            left[i] = out.left;
+            right[i] = out.right;
+        }
+    };
+
+    /** Returns true when the lane came out as one constant value. */
+    bool fillFromSmoother (juce::SmoothedValue<float>& smoother, float* lane, int numSamples) noexcept
+    {
+        if (! smoother.isSmoothing())
+        {
+            std::fill (lane, lane + numSamples, smoother.getTargetValue());
+            return true;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            lane[i] = smoother.getNextValue();
+        return false;
+    }
+}
+
+void Engine::fillLfoLanes (int numSamples, const BlockControls& controls) noexcept
+{
+    // Unheard LFOs are stepped along inside the audio loops instead.
+    if (! controls.lfosHeard)
+        return;
+
+    auto& lfo1 = lfos[0];
+    auto& lfo2 = lfos[1];
+    auto* lane1 = scratch.write (ScratchBuffers::lfo1);
+    auto* lane2 = scratch.write (ScratchBuffers::lfo2);
+    auto* laneMix = scratch.write (ScratchBuffers::lfoMix);
+    const float m = controls.lfoMix;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lane1[i] = lfo1.nextSample();
+        lane2[i] = lfo2.nextSample();
+        laneMix[i] = lane2[i] * m + (1.0f - m) * lane1[i];
+    }
+
+    auto laneFor = [this] (int source) -> const float*
+    {
+        switch (source)
+        {
+            case modSourceLfo1:   return scratch.read (ScratchBuffers::lfo1);
+            case modSourceLfo2:   return scratch.read (ScratchBuffers::lfo2);
+            case modSourceLfoMix: return scratch.read (ScratchBuffers::lfoMix);
+            default:              return nullptr;
+        }
+    };
+
+    for (size_t k = 0; k < modSlots.size(); ++k)
+        modSourceLanes[k] = laneFor (modSlots[k].source);
+}
+
+const float* Engine::modulatedLane (ModTarget target, const float* baseLane, float baseValue, float depthScale,
+                                    int numSamples) noexcept
+{
+    const auto* sourceLane = modSourceLanes[(size_t) target];
+    auto* lane = scratch.write (ScratchBuffers::modulated (target));
+
+    if (sourceLane == nullptr)
+    {
+        if (baseLane != nullptr)
+            std::copy (baseLane, baseLane + numSamples, lane);
+        else
+            std::fill (lane, lane + numSamples, baseValue);
+
+        return lane;
+    }
+
+    const float depth = modSlots[(size_t) target].depth * depthScale;
+    const float ceiling = ceilingOf (target);
+
+    if (baseLane != nullptr)
+        modulateLane (lane, baseLane, sourceLane, depth, ceiling, numSamples);
+    else
+        modulateLane (lane, baseValue, sourceLane, depth, ceiling, numSamples);
+
+    return lane;
+}
+
+const FilterCoefficients* Engine::fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept
+{
+    auto* coefficients = filterCoefficients.data();
+    float lastCutoff = cutoff[0], lastResonance = resonance[0];
+    auto current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (cutoff[i] != lastCutoff || resonance[i] != lastResonance)
+        {
+            lastCutoff = cutoff[i];
+            lastResonance = resonance[i];
+            current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+        }
+        coefficients[i] = current;
+    }
+    return coefficients;
+}
+
+const CrossfadeGains* Engine::fillCrossfadeGains (const float* mix, int count) noexcept
+{
+    auto* gains = crossfade.data();
+    float lastMix = mix[0];
+    auto current = crossfadeGains (lastMix);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (mix[i] != lastMix)
+        {
+            lastMix = mix[i];
+            current = crossfadeGains (lastMix);
+        }
+        gains[i] = current;
+    }
+    return gains;
+}
+
+void Engine::processSpan (float* left, float* right, int numSamples, const BlockControls& controls) noexcept
+{
+    using L = ScratchBuffers;
+
+    auto* cutoffLane = scratch.write (L::cutoff);
+    auto* driveLane = scratch.write (L::drive);
+    auto* gainLane = scratch.write (L::gain);
+    auto* mixLane = scratch.write (L::mix);
+
+    const bool cutoffSmootherSteady = fillFromSmoother (cutoffSmoother, cutoffLane, numSamples);
+    fillFromSmoother (driveSmoother, driveLane, numSamples);
+    fillFromSmoother (gainSmoother, gainLane, numSamples);
+    const bool mixSmootherSteady = fillFromSmoother (mixSmoother, mixLane, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        mixLane[i] = juce::jlimit (0.0f, 1.0f, mixLane[i]);
+
+    modSourceLanes.fill (nullptr);
+    fillLfoLanes (numSamples, controls);
+
+    const float* cutoff = modulatedLane (ModTarget::cutoff, cutoffLane, 0.0f, 1.0f, numSamples);
+    const float* resonance = modulatedLane (ModTarget::resonance, nullptr, controls.resonanceBase, resonanceFactor, numSamples);
+    const float* rate = modulatedLane (ModTarget::rate, nullptr, controls.rate, 1.0f, numSamples);
+    const float* bits = modulatedLane (ModTarget::bits, nullptr, controls.bits, 1.0f, numSamples);
+    const float* mix = modulatedLane (ModTarget::dryWetMix, mixLane, 0.0f, 1.0f, numSamples);
+
+    auto unmodulated = [this] (ModTarget t) { return modSourceLanes[(size_t) t] == nullptr; };
+    const bool filterSteady = cutoffSmootherSteady && unmodulated (ModTarget::cutoff) && unmodulated (ModTarget::resonance);
+    const bool mixSteady = mixSmootherSteady && unmodulated (ModTarget::dryWetMix);
+    const SharedSampleValues shared { fillFilterCoefficients (cutoff, resonance, filterSteady ? 1 : numSamples),
+                                      filterSteady ? 0u : 1u,
+                                      fillCrossfadeGains (mix, mixSteady ? 1 : numSamples),
+                                      mixSteady ? 0u : 1u };
+    const bool stepLfos = ! controls.lfosHeard;
+    const OutputStage stage { controls.loFiRouting, gainLane, rate, bits };
+
+    // The filter's feedback loop sets the pace, one long chain per sample that
+    // both channels share. The sine shaper runs in passes of its own, four
+    // samples at a time, so no library call sits in that loop; the cheap
+    // stages ride along in its shadow.
+    auto* wetLeft = wetPath.getWritePointer (0);
+    auto* wetRight = wetPath.getWritePointer (1);
+    const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
+
+    if (controls.distortionRouting == distortionBeforeFilter)
+    {
+        sineOfProducts (left, driveLane, wetLeft, numSamples);
+        sineOfProducts (right, driveLane, wetRight, numSamples);
+    }
+    else
+    {
+        std::copy (left, left + numSamples, wetLeft);
+        std::copy (right, right + numSamples, wetRight);
+    }
+
+    StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
+    DcBlocker::StereoPass dc (dcBlocker);
+    auto* holds = sampleHoldStates.data();
+
+    if (shapeAfter)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = filter.process (shared.coefficientsAt (i), { wetLeft[i], wetRight[i] }, controls.filterType);
+            wetLeft[i] = y.left;
+            wetRight[i] = y.right;
+
+            if (stepLfos)
+                stepUnheardLfos();
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            stage.finishStereo (filter.process (shared.coefficientsAt (i), { wetLeft[i], wetRight[i] }, controls.filterType),
+                                left, right, i, shared.gainsAt (i), holds, dc);
+
+            if (stepLfos)
+                stepUnheardLfos();
+        }
+    }
+
+    filter.storeTo (filterStates[0], filterStates[1]);
+
+    if (shapeAfter)
+    {
+        sineOfProducts (wetLeft, driveLane, wetLeft, numSamples);
+        sineOfProducts (wetRight, driveLane, wetRight, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            stage.finishStereo ({ wetLeft[i], wetRight[i] }, left, right, i, shared.gainsAt (i), holds, dc);
+    }
+}
+
+void Engine::recoverFromNonFiniteInput (StereoSample lastOutput) noexcept
+{
+    // A NaN or infinity from upstream would otherwise stay in the recursive
+    // states for good. Finite input never trips these checks.
+    for (auto& filter : filterStates)
+        if (! std::isfinite (filter.s1) || ! std::isfinite (filter.s2))
+            filter.reset();
+
+    for (auto& hold : sampleHoldStates)
+        if (! std::isfinite (hold.held))
+            hold.reset();
+
+    // In its transposed form the DC blocker can only stay poisoned through a
+    // non-finite last output.
+    if (! std::isfinite (lastOutput.left) || ! std::isfinite (lastOutput.right))
+        dcBlocker.reset();
+}
+
+} // namespace quillmoor

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "engine/BlockSettings.h"
+#include "engine/DcBlocker.h"
+#include "engine/FilterChannelState.h"
+#include "engine/ModRouting.h"
+#include "engine/ModTargets.h"
+#include "engine/OutputStage.h"
+#include "engine/SampleHoldState.h"
+#include "engine/ScratchBuffers.h"
+#include "engine/StateVariableFilter.h"
+#include "engine/StereoSample.h"
+#include "engine/WavetableLFO.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace quillmoor
+{
+
+/** Resonance factor for a sample rate: 1 up to 48 kHz, then a fixed reduction
+    that shrinks as the rate rises (it jumps at 48 kHz, which is intended). */
+float resonanceScaleFor (double sampleRate) noexcept;
+
+/** The whole effect on a stereo signal: smoothing, LFOs, modulation, the
+    shaper, filter, lo-fi, gain, the dry/wet crossfade and the DC blocker.
+    It knows nothing of plug-ins or hosts: a block's settings and transport
+    come in as plain values. prepare allocates; process never does. */
+class Engine
+{
+public:
+    Engine();
+
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Back to silence: filter, hold and DC states cleared, LFOs at the start
+        of their cycles, ramps finished. Rates and LFO tables are kept. */
+    void reset() noexcept;
+
+    /** One block, in place. The first two channels are the stereo pair; a
+        single channel runs as the left of a pair. Before prepare the audio is
+        left as it came. */
+    void process (juce::AudioBuffer<float>&, const BlockSettings&, const Transport&) noexcept;
+
+    static constexpr double smoothingSeconds = 0.06;
+
+    // What the last block left behind, for checks and tools.
+    const float* lane (ScratchBuffers::Lane lane) const noexcept { return scratch.read (lane); }
+    int laneCapacity() const noexcept { return scratch.capacity(); }
+    float tempo() const noexcept { return currentBpm; }
+    float barLength() const noexcept { return barLengthMs; }
+    float lfoPhase (int lfo) const noexcept { return lfos[(size_t) lfo].phase; }
+    float resonanceScale() const noexcept { return resonanceFactor; }
+    double sampleRate() const noexcept { return currentSampleRate; }
+    const std::vector<std::vector<float>>& lfoTables (int lfo) const noexcept { return lfos[(size_t) lfo].tables; }
+
+private:
+    /** Values derived once per block from the settings. */
+    struct BlockControls
+    {
+        float resonanceBase;
+        int filterType;
+        int distortionRouting;
+        float rate;
+        float bits;
+        int loFiRouting;
+        float lfoMix;
+        bool lfosHeard;
+    };
+
+    /** Filter coefficients and crossfade gains of each sample, shared by both
+        channels. A step of 0 means one value holds for the whole span. */
+    struct SharedSampleValues
+    {
+        const FilterCoefficients* coefficients;
+        size_t coefficientStep;
+        const CrossfadeGains* gains;
+        size_t gainStep;
+
+        const FilterCoefficients& coefficientsAt (int i) const noexcept { return coefficients[(size_t) i * coefficientStep]; }
+        const CrossfadeGains& gainsAt (int i) const noexcept { return gains[(size_t) i * gainStep]; }
+    };
+
+    /** True when playback starts at the very beginning. */
+    bool followTransport (const Transport&) noexcept;
+    BlockControls readSettings (const BlockSettings&) noexcept;
+    void processSpan (float* left, float* right, int numSamples, const BlockControls&) noexcept;
+    void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
+    const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
+    const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept;
+    const CrossfadeGains* fillCrossfadeGains (const float* mix, int count) noexcept;
+    void recoverFromNonFiniteInput (StereoSample lastOutput) noexcept;
+
+    /** Nobody listens, but the LFOs keep running so a later patch picks them
+        up where they would have been. */
+    void stepUnheardLfos() noexcept
+    {
+        lfos[0].skipSample();
+        lfos[1].skipSample();
+    }
+
+    double currentSampleRate = 44100.0;
+    float currentBpm = 120.0f;
+    float barLengthMs = 2000.0f;
+    float resonanceFactor = 1.0f;
+    float samplePeriod = (float) (1.0 / 44100.0);
+    float maxCutoffHz = StateVariableFilter::maxCutoffFor (44100.0);
+
+    std::array<FilterChannelState, 2> filterStates;
+    std::array<SampleHoldState, 2> sampleHoldStates;
+    std::array<WavetableLFO, numLfos> lfos;
+    DcBlocker dcBlocker;
+    ScratchBuffers scratch;
+    juce::SmoothedValue<float> cutoffSmoother { 11000.0f };
+    juce::SmoothedValue<float> driveSmoother { 0.0f };
+    juce::SmoothedValue<float> gainSmoother { 1.0f };
+    juce::SmoothedValue<float> mixSmoother { 1.0f };
+
+    /** Each target's source this block, and the lane that source fills. */
+    std::array<ModSlot, numModTargets> modSlots {};
+    std::array<const float*, numModTargets> modSourceLanes {};
+
+    // Per-sample values shared by both channels, sized with the scratch lanes.
+    std::vector<FilterCoefficients> filterCoefficients;
+    std::vector<CrossfadeGains> crossfade;
+    // The wet path around the filter and shaper, and a right channel for mono input.
+    juce::AudioBuffer<float> wetPath;
+    juce::AudioBuffer<float> spareChannel;
+
+    JUCE_DECLARE_NON_COPYABLE (Engine)
+};
+
+} // namespace quillmoor
