@@ -212,11 +212,39 @@ void TWLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, in
 
     juce::AttributedString string;
     string.setJustification (juce::Justification::centredLeft);
-    string.append (text, juce::Font (12.0f), findColour (juce::TooltipWindow::textColourId));
+    string.append (text, withOwnTypeface (juce::Font (12.0f)), findColour (juce::TooltipWindow::textColourId));
 
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (string, 400.0f);
     layout.draw (g, { 10.0f, 0.0f, w - 10.0f, h });
 }
+
+juce::Font TWLookAndFeel::withOwnTypeface (const juce::Font& font)
+{
+    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
+        return font;
+
+    auto typeface = getTypefaceForFont (font);
+    if (typeface == nullptr)
+        return font;
+
+    juce::Font own (typeface);
+    own.setHeight (font.getHeight());
+    own.setHorizontalScale (font.getHorizontalScale());
+    own.setExtraKerningFactor (font.getExtraKerningFactor());
+    own.setUnderline (font.isUnderlined());
+    return own;
+}
+
+juce::Font TWLookAndFeel::getLabelFont (juce::Label& label) { return withOwnTypeface (LookAndFeel_V4::getLabelFont (label)); }
+
+juce::Font TWLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    return withOwnTypeface (LookAndFeel_V4::getTextButtonFont (button, buttonHeight));
+}
+
+juce::Font TWLookAndFeel::getPopupMenuFont() { return withOwnTypeface (LookAndFeel_V4::getPopupMenuFont()); }
+juce::Font TWLookAndFeel::getComboBoxFont (juce::ComboBox& box) { return withOwnTypeface (LookAndFeel_V4::getComboBoxFont (box)); }
+juce::Font TWLookAndFeel::getSliderPopupFont (juce::Slider& slider) { return withOwnTypeface (LookAndFeel_V4::getSliderPopupFont (slider)); }
 
 } // namespace tswk::gui

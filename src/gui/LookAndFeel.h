@@ -52,6 +52,20 @@ public:
                      const juce::Rectangle<float>& body) override;
 
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // JUCE looks up the typeface of a font by its default name through the
+    // process-wide default look-and-feel, which this one never becomes (a
+    // host may show several editors, each with its own look). So every font
+    // this look draws with takes its own sans-serif typeface here.
+    juce::Font getLabelFont (juce::Label&) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    juce::Font getPopupMenuFont() override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+
+    /** `font` in this look's sans-serif typeface, where it names the default
+        sans-serif and such a typeface is set; otherwise `font` as it is. */
+    juce::Font withOwnTypeface (const juce::Font& font);
 };
 
 } // namespace tswk::gui

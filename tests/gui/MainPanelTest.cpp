@@ -5,6 +5,7 @@
 #include "engine/PluginProcessor.h"
 #include "state/Preferences.h"
 #include "state/PresetLibrary.h"
+#include "resources/Resources.h"
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -205,4 +206,51 @@ TEST_F (MainPanel, EditorScalesAndRemembersItsSize)
     EXPECT_EQ (reopened.getWidth(), 960);
     EXPECT_EQ (reopened.getHeight(), 600);
     EXPECT_FLOAT_EQ (reopened.getMainComponent().getTransform().mat00, 1.5f);
+}
+
+TEST_F (MainPanel, TwoEditorsKeepTheirOwnLookWhicheverClosesFirst)
+{
+    // A host may run two instances with both editors open. Each editor's menus
+    // must keep the Quillmoor look when the other closes, so neither may lean
+    // on the process-wide default look-and-feel.
+    auto& desktop = juce::Desktop::getInstance();
+    auto* stockLook = &desktop.getDefaultLookAndFeel();
+
+    auto openMenuLook = [&desktop] (QuillmoorAudioProcessorEditor& editor) -> juce::LookAndFeel*
+    {
+        auto& footer = editor.getMainComponent().footer;
+        const int before = desktop.getNumComponents();
+        footer.buildSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&footer));
+
+        juce::LookAndFeel* look = nullptr;
+        if (desktop.getNumComponents() > before)
+            look = &desktop.getComponent (desktop.getNumComponents() - 1)->getLookAndFeel();
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return look;
+    };
+
+    for (const bool firstClosesFirst : { true, false })
+    {
+        SCOPED_TRACE (firstClosesFirst ? "first editor closed first" : "second editor closed first");
+        QuillmoorAudioProcessor other;
+        auto first = std::make_unique<QuillmoorAudioProcessorEditor> (processor);
+        auto second = std::make_unique<QuillmoorAudioProcessorEditor> (other);
+
+        auto& closing = firstClosesFirst ? first : second;
+        auto& staying = firstClosesFirst ? second : first;
+        const auto* panelLook = &staying->getMainComponent().getLookAndFeel();
+        ASSERT_NE (dynamic_cast<const tswk::gui::TWLookAndFeel*> (panelLook), nullptr);
+
+        closing.reset();
+
+        EXPECT_EQ (&desktop.getDefaultLookAndFeel(), stockLook);
+        EXPECT_EQ (&staying->getMainComponent().getLookAndFeel(), panelLook);
+        EXPECT_EQ (openMenuLook (*staying), panelLook);
+
+        // Menu text keeps the embedded typeface, not the system's sans-serif.
+        auto& look = staying->getMainComponent().getLookAndFeel();
+        EXPECT_EQ (look.getPopupMenuFont().getTypefaceName(), resources::createOrbitronTypeface()->getName());
+    }
 }

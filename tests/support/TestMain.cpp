@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "x11/BareXServer.h"
+#if QUILLMOOR_HAS_X11
+ #include "x11/BareXServer.h"
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +26,9 @@ namespace
 
 int main (int argc, char** argv)
 {
+#if QUILLMOOR_HAS_X11
     const quillmoor::BareXServerAtoms windowsWork;
+#endif
 
     const auto home = makeTemporaryHome();
     int result = 0;
