@@ -68,7 +68,7 @@ std::vector<std::vector<float>> LiteralChain::buildTables()
     return tables;
 }
 
-void LiteralChain::prepare (double newSampleRate, int maxBlockSize)
+void LiteralChain::prepare (double newSampleRate, int maxBlockSize, const BlockSettings& p)
 {
     sampleRate = newSampleRate;
     resonanceScale = newSampleRate > 48000.0 ? 1.0f - (float) (44100.0 / newSampleRate) * 0.4f : 1.0f;
@@ -97,10 +97,17 @@ void LiteralChain::prepare (double newSampleRate, int maxBlockSize)
     for (auto* s : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
         s->reset (sampleRate, 0.06);
 
-    // Copy into the shared set so every channel filter picks up the new rate.
-    *dcFilter.state = *juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, dcCutoffHz);
-    dcFilter.prepare ({ sampleRate, (juce::uint32) maxBlockSize, 2 });
-    dcFilter.reset();
+    // Every ramp starts where its parameter is: nothing fades in.
+    cutoffSmoother.setCurrentAndTargetValue (p[Param::cutoff]);
+    driveSmoother.setCurrentAndTargetValue (1.0f + p[Param::drive] * 0.01f * 14.0f);
+    gainSmoother.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (p[Param::amplitude]));
+    mixSmoother.setCurrentAndTargetValue (p[Param::dryWetMix] * 0.01f);
+
+    for (auto& filter : dcFilters)
+    {
+        filter.coefficients = juce::dsp::IIR::Coefficients<double>::makeHighPass (sampleRate, 15.0);
+        filter.reset();
+    }
 }
 
 float LiteralChain::nextLfoSample (int lfoIndex, int wave)
@@ -373,10 +380,14 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const BlockSetting
         }
     }
 
-    // DC blocker over dry plus wet. Each second-order channel filter zeroes its states
-    // of magnitude 1e-8 or less at the end of its block (JUCE's own snap-to-zero).
-    juce::dsp::AudioBlock<float> block (buffer);
-    dcFilter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    // DC blocker over dry plus wet, in double.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* data = buffer.getWritePointer (c);
+
+        for (int i = 0; i < n; ++i)
+            data[i] = (float) dcFilters[c].processSample ((double) data[i]);
+    }
 }
 
 } // namespace quillmoor::bench

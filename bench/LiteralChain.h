@@ -18,7 +18,7 @@ class LiteralChain
 {
 public:
     LiteralChain();                                       // builds both LFOs' seven 1024-entry tables
-    void prepare (double sampleRate, int maxBlockSize);   // same resets as the processor's prepareToPlay
+    void prepare (double sampleRate, int maxBlockSize, const BlockSettings& current);  // the engine's resets; ramps start at `current`
     void process (juce::AudioBuffer<float>& stereo, const BlockSettings&, const Transport&);  // one block, in place
 
     std::vector<std::vector<float>> lfoTables[2];         // public so a test can copy the engine's random tables in
@@ -32,8 +32,6 @@ private:
 
     struct FilterState { float s1 = 0.0f, s2 = 0.0f; };
     struct HoldState   { int counter = 0; float held = 0.0f; };
-
-    using DcFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
     static std::vector<std::vector<float>> buildTables();
     float nextLfoSample (int lfoIndex, int wave);
@@ -54,8 +52,7 @@ private:
     juce::SmoothedValue<float> cutoffSmoother { 11000.0f }, driveSmoother { 0.0f },
                                gainSmoother { 1.0f }, mixSmoother { 1.0f };
 
-    DcFilter dcFilter;
-    float dcCutoffHz = 15.0f;
+    juce::dsp::IIR::Filter<double> dcFilters[2];   // in double, a sample at a time
 
     // Per-sample control lanes of one block.
     std::vector<float> cutoffLane, driveLane, gainLane, mixLane;

@@ -102,7 +102,7 @@ void literalBenchmark (benchmark::State& state, Case c)
     const auto settings = processor.currentSettings();
 
     LiteralChain literal;
-    literal.prepare (c.sampleRate, blockSize);
+    literal.prepare (c.sampleRate, blockSize, settings);
     const Transport transport;
 
     timeBlocks (state, c.sampleRate, [&] (juce::AudioBuffer<float>& block) { literal.process (block, settings, transport); });

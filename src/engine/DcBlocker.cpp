@@ -1,22 +1,19 @@
 #include "engine/DcBlocker.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 namespace quillmoor
 {
 
-void DcBlocker::prepare (const juce::dsp::ProcessSpec& spec)
+void DcBlocker::prepare (double sampleRate)
 {
-    sampleRate = spec.sampleRate;
-
-    const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (spec.sampleRate, cutoffHz);
+    const auto coefficients = juce::dsp::IIR::Coefficients<double>::makeHighPass (sampleRate, cutoffHz);
     const auto* raw = coefficients->getRawCoefficients(); // b0 b1 b2 a1 a2, normalised by a0
     b0 = raw[0];
     b1 = raw[1];
     b2 = raw[2];
     a1 = raw[3];
     a2 = raw[4];
-
-    // Sized here, on the message thread, and never on the audio thread.
-    states.resize (spec.numChannels);
     reset();
 }
 
@@ -24,17 +21,6 @@ void DcBlocker::reset() noexcept
 {
     for (auto& s : states)
         s = {};
-}
-
-void DcBlocker::endBlock() noexcept
-{
-    // JUCE's own snap, so this matches its IIR filter wherever it is built
-    // (on x86 it zeroes states within 1e-8).
-    for (auto& s : states)
-    {
-        juce::dsp::util::snapToZero (s.v1);
-        juce::dsp::util::snapToZero (s.v2);
-    }
 }
 
 void DcBlocker::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -47,8 +33,6 @@ void DcBlocker::process (juce::AudioBuffer<float>& buffer) noexcept
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             samples[i] = processSample (ch, samples[i]);
     }
-
-    endBlock();
 }
 
 } // namespace quillmoor

@@ -15,7 +15,7 @@ float resonanceScaleFor (double sampleRate) noexcept
 
 Engine::Engine() = default;
 
-void Engine::prepare (double sampleRate, int maximumBlockSize)
+void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettings& current)
 {
     currentSampleRate = sampleRate;
     resonanceFactor = resonanceScaleFor (sampleRate);
@@ -34,11 +34,11 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
     for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
         smoother->reset (sampleRate, smoothingSeconds);
 
-    dcBlocker.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 });
-    reset();
+    dcBlocker.prepare (sampleRate);
+    reset (current);
 }
 
-void Engine::reset() noexcept
+void Engine::reset (const BlockSettings& current) noexcept
 {
     for (auto& state : filterStates)
         state.reset();
@@ -49,8 +49,11 @@ void Engine::reset() noexcept
     for (auto& lfo : lfos)
         lfo.resetPhase();
 
-    for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
-        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
+    const auto targets = smoothedTargetsFor (current);
+    cutoffSmoother.setCurrentAndTargetValue (targets.cutoff);
+    driveSmoother.setCurrentAndTargetValue (targets.drive);
+    gainSmoother.setCurrentAndTargetValue (targets.gain);
+    mixSmoother.setCurrentAndTargetValue (targets.mix);
 
     dcBlocker.reset();
 }
@@ -89,7 +92,6 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& set
         last = { left[length - 1], right[length - 1] };
     }
 
-    dcBlocker.endBlock();
     recoverFromNonFiniteInput (last);
 }
 
@@ -100,20 +102,30 @@ bool Engine::followTransport (const Transport& transport) noexcept
     return transport.isPlaying && transport.timeInSamples.has_value() && *transport.timeInSamples == 0;
 }
 
+Engine::SmoothedTargets Engine::smoothedTargetsFor (const BlockSettings& s) noexcept
+{
+    return { s[Param::cutoff],
+             1.0f + s[Param::drive] * 0.01f * 14.0f,
+             juce::Decibels::decibelsToGain (s[Param::amplitude]),
+             s[Param::dryWetMix] * infoOf (ModTarget::dryWetMix).laneUnit };
+}
+
 Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
 {
     BlockControls c {};
 
-    cutoffSmoother.setTargetValue (s[Param::cutoff]);
+    const auto targets = smoothedTargetsFor (s);
+    cutoffSmoother.setTargetValue (targets.cutoff);
+    driveSmoother.setTargetValue (targets.drive);
+    gainSmoother.setTargetValue (targets.gain);
+    mixSmoother.setTargetValue (targets.mix);
+
     c.resonanceBase = s[Param::resonance] * infoOf (ModTarget::resonance).laneUnit * resonanceFactor;
     c.filterType = s.choice (Param::filterType);
     c.distortionRouting = s.choice (Param::distortionRouting);
-    driveSmoother.setTargetValue (1.0f + s[Param::drive] * 0.01f * 14.0f);
     c.rate = (float) s.choice (Param::rate);
     c.bits = (float) s.choice (Param::bits);
     c.loFiRouting = s.choice (Param::loFiRouting);
-    gainSmoother.setTargetValue (juce::Decibels::decibelsToGain (s[Param::amplitude]));
-    mixSmoother.setTargetValue (s[Param::dryWetMix] * infoOf (ModTarget::dryWetMix).laneUnit);
 
     for (int i = 0; i < numLfos; ++i)
     {

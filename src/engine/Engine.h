@@ -33,11 +33,13 @@ class Engine
 public:
     Engine();
 
-    void prepare (double sampleRate, int maximumBlockSize);
+    /** Sizes everything for the rate and block size, then resets to `current`. */
+    void prepare (double sampleRate, int maximumBlockSize, const BlockSettings& current);
 
     /** Back to silence: filter, hold and DC states cleared, LFOs at the start
-        of their cycles, ramps finished. Rates and LFO tables are kept. */
-    void reset() noexcept;
+        of their cycles, and every smoothed value at `current` with no ramp, so
+        nothing fades in. Rates and LFO tables are kept. */
+    void reset (const BlockSettings& current) noexcept;
 
     /** One block, in place. The first two channels are the stereo pair; a
         single channel runs as the left of a pair. Before prepare the audio is
@@ -82,6 +84,14 @@ private:
         const FilterCoefficients& coefficientsAt (int i) const noexcept { return coefficients[(size_t) i * coefficientStep]; }
         const CrossfadeGains& gainsAt (int i) const noexcept { return gains[(size_t) i * gainStep]; }
     };
+
+    /** What the four smoothed lanes head for. */
+    struct SmoothedTargets
+    {
+        float cutoff, drive, gain, mix;
+    };
+
+    static SmoothedTargets smoothedTargetsFor (const BlockSettings&) noexcept;
 
     /** True when playback starts at the very beginning. */
     bool followTransport (const Transport&) noexcept;

@@ -42,8 +42,10 @@ EditorContext QuillmoorAudioProcessor::editorContext()
 
 void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, currentSettings());
 }
+
+void QuillmoorAudioProcessor::reset() { engine.reset (currentSettings()); }
 
 void QuillmoorAudioProcessor::releaseResources() {}
 

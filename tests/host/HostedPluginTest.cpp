@@ -174,9 +174,10 @@ TEST (HostedPlugin, ChainEndToEnd)
         auto hosted = testSignal (8192);
         PluginHost::process (*plugin, hosted, 512);
 
+        // In the same order as the host: prepared first, then the change, which ramps.
         quillmoor::QuillmoorAudioProcessor processor;
-        processor.apvts.getParameter ("Amplitude")->setValueNotifyingHost (0.0f);
         processor.prepareToPlay (44100.0, 512);
+        processor.apvts.getParameter ("Amplitude")->setValueNotifyingHost (0.0f);
         auto local = testSignal (8192);
         juce::MidiBuffer midi;
         for (int start = 0; start < local.getNumSamples(); start += 512)

@@ -1,5 +1,7 @@
 #include "engine/DcBlocker.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,51 +9,62 @@
 using namespace quillmoor;
 
 // The DC blocker runs sample by sample inside the engine's loop. It must give
-// exactly what JUCE's IIR high-pass gives when run over whole blocks, decayed
-// states snapped to zero at the end of each block included.
-TEST (DcBlocker, MatchesJuceBlockFilterBitForBit)
+// exactly what JUCE's double-precision IIR high-pass gives, whatever the
+// block sizes, and its stereo pass exactly what its per-channel step gives.
+TEST (DcBlocker, MatchesJucesDoubleFilterBitForBitAtAnyBlockSize)
 {
-    using Filter = juce::dsp::IIR::Filter<float>;
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using Filter = juce::dsp::IIR::Filter<double>;
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
 
     for (const double sampleRate : { 22050.0, 44100.0, 96000.0, 192000.0 })
     {
-        const juce::dsp::ProcessSpec spec { sampleRate, 4096, 2 };
+        DcBlocker perChannel, stereo;
+        perChannel.prepare (sampleRate);
+        stereo.prepare (sampleRate);
 
-        DcBlocker blocker;
-        blocker.prepare (spec);
+        Filter reference[2];
+        for (auto& filter : reference)
+        {
+            filter.coefficients = Coefficients::makeHighPass (sampleRate, 15.0);
+            filter.reset();
+        }
 
-        juce::dsp::ProcessorDuplicator<Filter, Coefficients> reference;
-        *reference.state = *Coefficients::makeHighPass (sampleRate, 15.0f);
-        reference.prepare (spec);
-        reference.reset();
-
+        // Noise with an offset, then silence while the states decay.
         juce::Random random (7);
-        // Noise with an offset, then enough silence for the states to decay
-        // into the snap: the last block must come out as exact zeros.
-        std::vector<int> blockSizes { 512, 1, 37, 4096, 64 };
-        const size_t firstSilent = blockSizes.size();
-        blockSizes.resize (firstSilent + 24, 4096);
+        const std::vector<int> blockSizes { 512, 1, 37, 4096, 64, 4096, 4096 };
 
         for (size_t b = 0; b < blockSizes.size(); ++b)
         {
-            juce::AudioBuffer<float> ours (2, blockSizes[b]);
+            juce::AudioBuffer<float> input (2, blockSizes[b]);
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < ours.getNumSamples(); ++i)
-                    ours.setSample (ch, i, b < firstSilent ? 0.3f + random.nextFloat() - 0.5f : 0.0f);
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    input.setSample (ch, i, b < 5 ? 0.3f + random.nextFloat() - 0.5f : 0.0f);
 
-            auto theirs = ours;
-            blocker.process (ours);
-            juce::dsp::AudioBlock<float> block (theirs);
-            reference.process (juce::dsp::ProcessContextReplacing<float> (block));
+            auto ours = input;
+            perChannel.process (ours);
+
+            auto pair = input;
+            {
+                DcBlocker::StereoPass pass (stereo);
+                auto* left = pair.getWritePointer (0);
+                auto* right = pair.getWritePointer (1);
+                for (int i = 0; i < pair.getNumSamples(); ++i)
+                {
+                    const auto out = pass.process ({ left[i], right[i] });
+                    left[i] = out.left;
+                    right[i] = out.right;
+                }
+            }
 
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < ours.getNumSamples(); ++i)
-                    ASSERT_EQ (ours.getSample (ch, i), theirs.getSample (ch, i))
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                {
+                    const auto expected = (float) reference[ch].processSample ((double) input.getSample (ch, i));
+                    ASSERT_EQ (ours.getSample (ch, i), expected)
                         << sampleRate << " Hz, block " << b << ", channel " << ch << ", sample " << i;
-
-            if (b + 1 == blockSizes.size())
-                EXPECT_EQ (ours.getMagnitude (0, ours.getNumSamples()), 0.0f) << sampleRate << " Hz";
+                    ASSERT_EQ (pair.getSample (ch, i), expected)
+                        << sampleRate << " Hz, block " << b << ", channel " << ch << ", sample " << i;
+                }
         }
     }
 }

@@ -42,8 +42,8 @@ float largestDifference (const MatchCase& c)
         literal.lfoTables[lfo] = engine.lfoTables (lfo);
 
     const int hostBlockSize = c.hostBlockSize > 0 ? c.hostBlockSize : c.blockSize;
-    engine.prepare (c.sampleRate, c.blockSize);
-    literal.prepare (c.sampleRate, hostBlockSize);
+    engine.prepare (c.sampleRate, c.blockSize, settings);
+    literal.prepare (c.sampleRate, hostBlockSize, settings);
 
     const auto input = noise ((int) c.sampleRate / 2, 0.8f);
     auto fromEngine = input;
@@ -139,9 +139,9 @@ TEST (LiteralMatch, ProcessorIsTheEngineFedByParametersAndPlayHead)
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (48000.0, 256);
 
-        Engine engine;
-        engine.prepare (48000.0, 256);
         const auto settings = processor.currentSettings();
+        Engine engine;
+        engine.prepare (48000.0, 256, settings);
 
         const auto input = noise (48000 / 4);
         auto fromProcessor = input;

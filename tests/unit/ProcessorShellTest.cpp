@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using quillmoor::BlockSettings;
 using quillmoor::Engine;
 using quillmoor::QuillmoorAudioProcessor;
 using quillmoor::Transport;
@@ -72,7 +73,7 @@ TEST (Engine, ResonanceScaleDependsOnSampleRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.sampleRate);
-        engine.prepare (c.sampleRate, 512);
+        engine.prepare (c.sampleRate, 512, BlockSettings::defaults());
         EXPECT_FLOAT_EQ (engine.resonanceScale(), c.scale);
         EXPECT_EQ (engine.sampleRate(), c.sampleRate);
     }
@@ -85,7 +86,7 @@ TEST (Engine, ScratchLanesAreSizedOnceWithHeadroom)
 {
     using L = quillmoor::ScratchBuffers;
     Engine engine;
-    engine.prepare (48000.0, 512);
+    engine.prepare (48000.0, 512, BlockSettings::defaults());
     EXPECT_EQ (engine.laneCapacity(), 576);
 
     std::vector<const float*> before;
@@ -93,11 +94,11 @@ TEST (Engine, ScratchLanesAreSizedOnceWithHeadroom)
         before.push_back (engine.lane ((L::Lane) lane));
     EXPECT_EQ (before.size(), 12u);
 
-    engine.prepare (96000.0, 512);
+    engine.prepare (96000.0, 512, BlockSettings::defaults());
     for (int lane = 0; lane < L::numLanes; ++lane)
         EXPECT_EQ (engine.lane ((L::Lane) lane), before[(size_t) lane]) << "lane " << lane << " was reallocated";
 
-    engine.prepare (48000.0, 1024);
+    engine.prepare (48000.0, 1024, BlockSettings::defaults());
     EXPECT_EQ (engine.laneCapacity(), 1088);
 }
 
@@ -119,30 +120,21 @@ TEST (Engine, PrepareAndResetStartFromSilence)
         return audio;
     };
 
-    // A short block sets the targets; the reset makes them current without a ramp.
-    auto prepareAtTargets = [&] (Engine& engine)
-    {
-        auto audio = noise (16);
-        engine.prepare (44100.0, 2048);
-        engine.process (audio, settings, transport);
-        engine.reset();
-    };
-
     Engine fresh;
-    prepareAtTargets (fresh);
+    fresh.prepare (44100.0, 2048, settings);
     const auto expected = render (fresh);
 
     for (const bool byPrepare : { true, false })
     {
         SCOPED_TRACE (byPrepare ? "prepare" : "reset");
         Engine used;
-        prepareAtTargets (used);
+        used.prepare (44100.0, 2048, settings);
         render (used);
 
         if (byPrepare)
-            used.prepare (44100.0, 2048);
+            used.prepare (44100.0, 2048, settings);
         else
-            used.reset();
+            used.reset (settings);
 
         const auto again = render (used);
         for (int ch = 0; ch < 2; ++ch)
@@ -162,7 +154,7 @@ TEST (Engine, MonoRunsAsTheLeftOfAPair)
 
     Engine stereo, mono;
     for (auto* engine : { &stereo, &mono })
-        engine->prepare (48000.0, 256);
+        engine->prepare (48000.0, 256, settings);
 
     auto stereoOutput = stereoInput;
     auto monoOutput = monoInput;

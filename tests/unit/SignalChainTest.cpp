@@ -15,7 +15,7 @@ struct Chain
     explicit Chain (double sampleRate = 44100.0, int blockSize = 512)
         : block (2, blockSize)
     {
-        engine.prepare (sampleRate, blockSize);
+        engine.prepare (sampleRate, blockSize, settings);
     }
 
     void set (ParameterValues values) { settings = settingsWith (values, settings); }
@@ -26,18 +26,13 @@ struct Chain
         engine.process (block, settings, transport);
     }
 
-    /** Lets the smoothers reach the current settings: a reset jumps them to
-        the targets the last block set. */
-    void settle()
-    {
-        run();
-        engine.reset();
-    }
+    /** Lets the smoothers reach the current settings at once. */
+    void settle() { engine.reset (settings); }
 
     float lane (L::Lane lane, int i = 0) const { return engine.lane (lane)[i]; }
 
-    Engine engine;
     BlockSettings settings = BlockSettings::defaults();
+    Engine engine;
     Transport transport;
     juce::AudioBuffer<float> block;
 };
@@ -179,11 +174,13 @@ TEST (SignalChain, GainAndSmoothing)
     EXPECT_EQ (chain.lane (L::cutoff, 2645), 2000.0f);
     EXPECT_EQ (chain.lane (L::cutoff, 4095), 2000.0f);
 
-    // A new instance ramps its drive up from 0.
+    // A new instance starts where its parameters are: nothing fades in.
     Chain fresh;
     fresh.run();
-    EXPECT_GT (fresh.lane (L::drive, 0), 0.0f);
-    EXPECT_LT (fresh.lane (L::drive, 0), 0.01f);
+    EXPECT_EQ (fresh.lane (L::cutoff, 0), 11000.0f);
+    EXPECT_EQ (fresh.lane (L::drive, 0), 1.0f);
+    EXPECT_EQ (fresh.lane (L::gain, 0), 1.0f);
+    EXPECT_EQ (fresh.lane (L::mix, 0), 1.0f);
 }
 
 TEST (SignalChain, DcIsRemovedEvenFullyDry)
@@ -214,9 +211,9 @@ TEST (SignalChain, APreparedRateIsTheWholeStory)
         juce::FloatVectorOperations::fill (input.getWritePointer (ch), 0.25f, input.getNumSamples());
 
     Engine moved, native;
-    moved.prepare (44100.0, 512);
-    moved.prepare (96000.0, 512);
-    native.prepare (96000.0, 512);
+    moved.prepare (44100.0, 512, settings);
+    moved.prepare (96000.0, 512, settings);
+    native.prepare (96000.0, 512, settings);
 
     auto a = input, b = input;
     processInBlocks (moved, a, 512, settings);
