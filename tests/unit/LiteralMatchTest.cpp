@@ -37,9 +37,7 @@ float largestDifference (const MatchCase& c)
     const auto settings = settingsOf (c);
 
     Engine engine;
-    bench::LiteralChain literal;
-    for (int lfo = 0; lfo < numLfos; ++lfo)
-        literal.lfoTables[lfo] = engine.lfoTables (lfo);
+    bench::LiteralChain literal (engine.lfoSeeds());
 
     const int hostBlockSize = c.hostBlockSize > 0 ? c.hostBlockSize : c.blockSize;
     engine.prepare (c.sampleRate, c.blockSize);
