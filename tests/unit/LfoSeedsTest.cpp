@@ -1,3 +1,5 @@
+#include "state/PresetLibrary.h"
+#include "state/StateBlob.h"
 #include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,19 @@ int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
     return -1;
 }
 
+juce::MemoryBlock blobOf (const juce::String& xmlText)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), blob);
+    return blob;
+}
+
+/** An empty preset folder in the temporary HOME for the test's lifetime. */
+struct CleanPresetFolder
+{
+    CleanPresetFolder() { makerDirectory().deleteRecursively(); presetsDirectory().createDirectory(); }
+    ~CleanPresetFolder() { makerDirectory().deleteRecursively(); }
+};
 }
 
 TEST (LfoSeeds, FreshInstancesAndTheirTwoLfosDiffer)
@@ -51,7 +66,38 @@ TEST (LfoSeeds, FreshInstancesAndTheirTwoLfosDiffer)
     QuillmoorAudioProcessor a, b;
     setParameters (a, randomWavesHeard);
     setParameters (b, randomWavesHeard);
+    EXPECT_NE (a.lfoSeeds(), b.lfoSeeds());
     EXPECT_NE (firstDifference (render (a), render (b)), -1);
+}
+
+TEST (LfoSeeds, SeedTextHoldsOneWholeNumberPerLfo)
+{
+    struct Case { const char* text; std::optional<LfoSeeds> expected; };
+    const Case cases[] {
+        { "123456 789012", LfoSeeds { 123456u, 789012u } },
+        { "0 4294967295", LfoSeeds { 0u, 4294967295u } },
+        { "0000000007 8", LfoSeeds { 7u, 8u } },
+        { "", std::nullopt },
+        { "12", std::nullopt },
+        { "1 2 3", std::nullopt },
+        { "1  2", std::nullopt },
+        { " 1 2", std::nullopt },
+        { "1,2", std::nullopt },
+        { "1 -2", std::nullopt },
+        { "1 +2", std::nullopt },
+        { "1 2.5", std::nullopt },
+        { "1 0x10", std::nullopt },
+        { "1 4294967296", std::nullopt },
+        { "1 18446744073709551617", std::nullopt },
+        { "seed seed", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (lfoSeedsFromText (c.text), c.expected) << '"' << c.text << '"';
+
+    const LfoSeeds seeds { 4000000000u, 17u };
+    EXPECT_EQ (lfoSeedsToText (seeds), "4000000000 17");
+    EXPECT_EQ (lfoSeedsFromText (lfoSeedsToText (seeds)), seeds);
 }
 
 TEST (LfoSeeds, SeedsSetBetweenBlocksPlayFromTheNextBlock)
@@ -159,4 +205,114 @@ TEST (LfoSeeds, SwappingWhileAnotherThreadPlaysNeverMixesSets)
     processInBlocks (engine, buffer, blockSize, settings);
     EXPECT_EQ (engine.lane (ScratchBuffers::lfo1)[0], firstStepOf (9u));
     EXPECT_EQ (engine.lane (ScratchBuffers::lfo2)[0], firstStepOf (10u));
+}
+
+TEST (LfoSeeds, RestoredStateRendersLikeTheOriginal)
+{
+    QuillmoorAudioProcessor original;
+    setParameters (original, randomWavesHeard);
+    juce::MemoryBlock state;
+    original.getStateInformation (state);
+
+    QuillmoorAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.lfoSeeds(), original.lfoSeeds());
+    EXPECT_FALSE (restored.apvts.state.hasProperty (lfoSeedsTag));
+    EXPECT_EQ (firstDifference (render (original), render (restored)), -1);
+
+    // The seeds sit on the root; the preset name stays the last child.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute (lfoSeedsTag), lfoSeedsToText (original.lfoSeeds()));
+    EXPECT_EQ (xml->getNumAttributes(), 1);
+    auto* last = xml->getChildElement (xml->getNumChildElements() - 1);
+    ASSERT_NE (last, nullptr);
+    EXPECT_EQ (last->getTagName(), "Preset_Name");
+    EXPECT_EQ (xml->getNumChildElements(), original.getParameters().size() + 1);
+}
+
+TEST (LfoSeeds, SavedPresetsCarryTheSeedsToAnotherInstance)
+{
+    const CleanPresetFolder folder;
+    QuillmoorAudioProcessor source;
+    setParameters (source, randomWavesHeard);
+    ASSERT_TRUE (source.presetState.savePresetAs (source.apvts, presetFileFor ("Mine")).wasOk());
+    ASSERT_TRUE (source.presetState.saveAsDefault (source.apvts).wasOk());
+
+    const auto text = presetFileFor ("Mine").loadFileAsString();
+    EXPECT_TRUE (text.contains ("<Quillmoor LFO_Seeds=\"" + lfoSeedsToText (source.lfoSeeds()) + "\">\r\n  <PARAM ")) << text;
+
+    QuillmoorAudioProcessor loaded; // starts from the saved default
+    EXPECT_EQ (loaded.presetState.presetName, defaultPresetName);
+    EXPECT_EQ (loaded.lfoSeeds(), source.lfoSeeds());
+
+    loaded.setLfoSeeds ({ 1u, 2u });
+    ASSERT_TRUE (loaded.presetState.loadPresetAt (loaded.apvts, { "Mine" }, 0).wasOk());
+    EXPECT_EQ (loaded.lfoSeeds(), source.lfoSeeds());
+    EXPECT_FALSE (loaded.apvts.state.hasProperty (lfoSeedsTag));
+    EXPECT_EQ (firstDifference (render (source), render (loaded)), -1);
+}
+
+TEST (LfoSeeds, StatesAndPresetsWithoutGoodSeedsKeepTheCurrentWaves)
+{
+    const CleanPresetFolder folder;
+    const LfoSeeds current { 1000u, 2000u };
+
+    // nullptr: no attribute at all. Only the last case carries usable seeds.
+    struct Case { const char* attribute; LfoSeeds expected; };
+    const Case cases[] {
+        { nullptr, current },
+        { "", current },
+        { "77", current },
+        { "77 88 99", current },
+        { "-77 88", current },
+        { "77 eighty-eight", current },
+        { "77 4294967296", current },
+        { "77 88", { 77u, 88u } },
+    };
+
+    juce::String params;
+    for (const auto& [id, value] : randomWavesHeard)
+        params << "<PARAM id=\"" << id << "\" value=\"" << value << "\"/>";
+    params << "<PARAM id=\"Cutoff\" value=\"700\"/>";
+
+    for (const auto& c : cases)
+    {
+        const juce::String attribute = c.attribute == nullptr ? juce::String()
+                                                              : " LFO_Seeds=\"" + juce::String (c.attribute) + "\"";
+        const auto presetText = "<Quillmoor" + attribute + ">" + params + "</Quillmoor>";
+        const auto stateText = presetText.replace ("</Quillmoor>", "<Preset_Name Preset_Name=\"Old\"/></Quillmoor>");
+
+        // What an instance with the expected seeds and these parameters plays.
+        QuillmoorAudioProcessor twin;
+        setParameters (twin, randomWavesHeard);
+        setParameter (twin, "Cutoff", 700.0f);
+        twin.setLfoSeeds (c.expected);
+        const auto expectedAudio = render (twin);
+
+        for (bool asPreset : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.attribute == nullptr ? "(none)" : c.attribute) + (asPreset ? " preset" : " state"));
+            QuillmoorAudioProcessor processor;
+            processor.setLfoSeeds (current);
+
+            if (asPreset)
+            {
+                const auto file = presetFileFor ("Old");
+                file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + presetText);
+                ASSERT_TRUE (processor.presetState.loadPresetAt (processor.apvts, { "Old" }, 0).wasOk());
+            }
+            else
+            {
+                const auto blob = blobOf (stateText);
+                processor.setStateInformation (blob.getData(), (int) blob.getSize());
+                EXPECT_EQ (processor.presetState.presetName, "Old");
+            }
+
+            EXPECT_EQ (processor.lfoSeeds(), c.expected);
+            EXPECT_EQ (processor.currentSettings()[Param::cutoff], 700.0f);
+            EXPECT_FALSE (processor.apvts.state.hasProperty (lfoSeedsTag));
+            EXPECT_EQ (firstDifference (render (processor), expectedAudio), -1);
+        }
+    }
 }
