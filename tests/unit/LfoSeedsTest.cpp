@@ -231,6 +231,24 @@ TEST (LfoSeeds, RestoredStateRendersLikeTheOriginal)
     EXPECT_EQ (xml->getNumChildElements(), original.getParameters().size() + 1);
 }
 
+TEST (LfoSeeds, InstancesLoadingTheSamePresetRenderAlike)
+{
+    const CleanPresetFolder folder;
+    const auto factory = juce::File (QUILLMOOR_PRESETS_DIR).getChildFile ("Random_Steps_SH.qmp");
+    ASSERT_TRUE (factory.copyFileTo (presetFileFor ("Random_Steps_SH")));
+    const auto fileSeeds = lfoSeedsFromText (juce::parseXML (factory)->getStringAttribute (lfoSeedsTag));
+    ASSERT_TRUE (fileSeeds.has_value());
+
+    QuillmoorAudioProcessor a, b;
+    ASSERT_NE (a.lfoSeeds(), b.lfoSeeds());
+    for (auto* p : { &a, &b })
+    {
+        ASSERT_TRUE (p->presetState.loadPresetAt (p->apvts, { "Random_Steps_SH" }, 0).wasOk());
+        EXPECT_EQ (p->lfoSeeds(), *fileSeeds);
+    }
+    EXPECT_EQ (firstDifference (render (a), render (b)), -1);
+}
+
 TEST (LfoSeeds, SavedPresetsCarryTheSeedsToAnotherInstance)
 {
     const CleanPresetFolder folder;
