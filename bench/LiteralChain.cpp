@@ -14,13 +14,13 @@ namespace
     constexpr int numWaves = 7;
 }
 
-LiteralChain::LiteralChain()
+LiteralChain::LiteralChain (const LfoSeeds& seeds)
 {
-    lfoTables[0] = buildTables();
-    lfoTables[1] = buildTables();
+    lfoTables[0] = buildTables (seeds[0]);
+    lfoTables[1] = buildTables (seeds[1]);
 }
 
-std::vector<std::vector<float>> LiteralChain::buildTables()
+std::vector<std::vector<float>> LiteralChain::buildTables (uint32_t seed)
 {
     constexpr int n = tableSize;
     constexpr int half = n / 2;
@@ -37,33 +37,12 @@ std::vector<std::vector<float>> LiteralChain::buildTables()
                                   : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
     }
 
-    {
-        juce::Random random;
-
-        for (auto& v : tables[5])
-            v = (float) (random.nextDouble() * 2.0 - 1.0);
-    }
-
-    {
-        // 64 random points joined by straight lines, wrapping into the first point.
-        juce::Random random;
-        constexpr int step = n / 64;
-        auto& t = tables[6];
-
-        for (int k = 0; k < n; k += step)
-            t[(size_t) k] = (float) (random.nextDouble() * 2.0 - 1.0);
-
-        for (int i = 0; i < n; ++i)
-        {
-            if (i % step == 0)
-                continue;
-
-            const int p = i - i % step;
-            const float next = p + step < n ? t[(size_t) (p + step)] : t[0];
-            const float slope = (next - t[(size_t) p]) / (float) step;
-            t[(size_t) i] = t[(size_t) (i - 1)] + slope;
-        }
-    }
+    // The random waves come from the plug-in's own drawing, so one seed
+    // gives both chains the same numbers.
+    WavetableLFO::RandomWaves random;
+    WavetableLFO::drawRandomWaves (seed, random);
+    tables[5].assign (random.steps.begin(), random.steps.end());
+    tables[6].assign (random.smooth.begin(), random.smooth.end());
 
     return tables;
 }

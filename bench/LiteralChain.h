@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BlockSettings.h"
+#include "engine/LfoSeeds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -17,11 +18,9 @@ namespace quillmoor::bench
 class LiteralChain
 {
 public:
-    LiteralChain();                                       // builds both LFOs' seven 1024-entry tables
+    explicit LiteralChain (const LfoSeeds& seeds);       // builds both LFOs' seven 1024-entry tables, the random ones from the seeds
     void prepare (double sampleRate, int maxBlockSize, const BlockSettings& current);  // the engine's resets; ramps start at `current`
     void process (juce::AudioBuffer<float>& stereo, const BlockSettings&, const Transport&);  // one block, in place
-
-    std::vector<std::vector<float>> lfoTables[2];         // public so a test can copy the engine's random tables in
 
 private:
     struct LfoState
@@ -33,7 +32,7 @@ private:
     struct FilterState { float s1 = 0.0f, s2 = 0.0f; };
     struct HoldState   { int counter = 0; float held = 0.0f; };
 
-    static std::vector<std::vector<float>> buildTables();
+    static std::vector<std::vector<float>> buildTables (uint32_t seed);
     float nextLfoSample (int lfoIndex, int wave);
     float filterSample (FilterState&, float x, float cutoffHz, float resonance, int type) const;
     static float hold (float y, int holdLength, HoldState&);
@@ -45,6 +44,7 @@ private:
     float currentBpm = 120.0f;
     float barLengthMs = 2000.0f;
 
+    std::vector<std::vector<float>> lfoTables[2];
     LfoState lfos[2];
     FilterState filters[2];
     HoldState holds[2];

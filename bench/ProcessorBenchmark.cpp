@@ -101,7 +101,7 @@ void literalBenchmark (benchmark::State& state, Case c)
     applySettings (processor, *c.settings);
     const auto settings = processor.currentSettings();
 
-    LiteralChain literal;
+    LiteralChain literal (processor.lfoSeeds());
     literal.prepare (c.sampleRate, blockSize, settings);
     const Transport transport;
 

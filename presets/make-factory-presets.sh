@@ -3,9 +3,11 @@
 #
 # Usage: make-factory-presets.sh TOOL [OUTPUT_DIR]
 #
-#   TOOL        the preset writer: TOOL --set ID=value [--set ID=value ...] OUTPUT.qmp
+#   TOOL        the preset writer: TOOL --lfo-seeds "S1 S2" --set ID=value [--set ID=value ...] OUTPUT.qmp
 #               It starts from every parameter at its default, applies the
 #               --set values (in each parameter's own units) and writes the file.
+#               The fixed --lfo-seeds draw the two LFOs' random waves, so a
+#               preset sounds the same every time it is loaded.
 #   OUTPUT_DIR  where the .qmp files go (default: the folder of this script).
 #
 # Quick reference for the values used below:
@@ -58,6 +60,7 @@ preset() {
 # Start-up preset: lightly driven, gently resonant low-pass, slow sine breathing
 # on the cutoff, mostly wet.
 preset "Dazar_Avo" \
+    --lfo-seeds "708842508 3772870589" \
     --set Filter_Type=0 --set Cutoff=4200 --set Resonance=22 \
     --set Drive=5 --set Distortion_Routing=0 \
     --set Amplitude=-6 --set Dry_Wet_Mix=80 \
@@ -66,18 +69,21 @@ preset "Dazar_Avo" \
 
 # Static warm low-pass with a little saturation.
 preset "Warm_Lowpass" \
+    --lfo-seeds "2734032091 1850849617" \
     --set Filter_Type=0 --set Cutoff=1800 --set Resonance=20 \
     --set Drive=8 --set Distortion_Routing=0 \
     --set Amplitude=-6 --set Dry_Wet_Mix=100
 
 # Band-pass around 1.4 kHz after a crunchy drive: telephone / small speaker.
 preset "Telephone_Band" \
+    --lfo-seeds "942121930 2610223473" \
     --set Filter_Type=2 --set Cutoff=1400 --set Resonance=25 \
     --set Drive=10 --set Distortion_Routing=0 \
     --set Amplitude=-2 --set Dry_Wet_Mix=100
 
 # Notch swept slowly by a sine, blended with the dry signal: phaser-like.
 preset "Notch_Phaser" \
+    --lfo-seeds "3817919820 3621785764" \
     --set Filter_Type=3 --set Cutoff=450 --set Resonance=30 \
     --set Amplitude=3 --set Dry_Wet_Mix=70 \
     --set LFO_1_Wave=0 --set LFO_1_Sync=0 --set LFO_1_Rate=0.18 \
@@ -85,6 +91,7 @@ preset "Notch_Phaser" \
 
 # Two smooth-random LFOs slowly wander the cutoff and the resonance.
 preset "Smooth_Drift" \
+    --lfo-seeds "1903730397 2851646628" \
     --set Filter_Type=0 --set Cutoff=1600 --set Resonance=30 \
     --set Drive=4 --set Distortion_Routing=0 \
     --set Amplitude=-4.5 --set Dry_Wet_Mix=85 \
@@ -97,6 +104,7 @@ preset "Smooth_Drift" \
 
 # Resonant low-pass opened and closed by a sine over two bars.
 preset "Resonant_Sweep" \
+    --lfo-seeds "2165146782 1433100749" \
     --set Filter_Type=0 --set Cutoff=320 --set Resonance=75 \
     --set Drive=4 --set Distortion_Routing=0 \
     --set Amplitude=-6 --set Dry_Wet_Mix=100 \
@@ -105,6 +113,7 @@ preset "Resonant_Sweep" \
 
 # Old-sampler style: low-pass, then hold every 6th sample with a wobbly clock.
 preset "Downsampled_Dust" \
+    --lfo-seeds "2741343110 3466995385" \
     --set Filter_Type=0 --set Cutoff=4500 --set Resonance=12 \
     --set Drive=5 --set Distortion_Routing=0 \
     --set Rate=5 --set Bits=16 --set LoFi_Routing=0 \
@@ -115,6 +124,7 @@ preset "Downsampled_Dust" \
 # Square LFO on 1/8 notes switches between the dry signal and a dark, driven,
 # slightly crushed wet on every beat half.
 preset "Sync_Gate_8ths" \
+    --lfo-seeds "3376923047 3569348000" \
     --set Filter_Type=0 --set Cutoff=1100 --set Resonance=50 \
     --set Drive=15 --set Distortion_Routing=0 \
     --set Bits=10 --set LoFi_Routing=0 \
@@ -124,6 +134,7 @@ preset "Sync_Gate_8ths" \
 
 # Classic sample-and-hold filter: a new random cutoff on every 1/16 note.
 preset "Random_Steps_SH" \
+    --lfo-seeds "1581503688 1049518163" \
     --set Filter_Type=0 --set Cutoff=260 --set Resonance=70 \
     --set Drive=6 --set Distortion_Routing=0 \
     --set Amplitude=-6 --set Dry_Wet_Mix=100 \
@@ -134,6 +145,7 @@ preset "Random_Steps_SH" \
 
 # Coarse quantiser and a third of the sample rate, blended in for drum buses.
 preset "Crushed_Drums" \
+    --lfo-seeds "3870082063 3244959854" \
     --set Filter_Type=0 --set Cutoff=16000 --set Resonance=0 \
     --set Drive=8 --set Distortion_Routing=0 \
     --set Rate=2 --set Bits=7 --set LoFi_Routing=0 \
@@ -141,6 +153,7 @@ preset "Crushed_Drums" \
 
 # Resonant low-pass, then a hard sine folder; a slow triangle moves the peak.
 preset "Resonant_Folder" \
+    --lfo-seeds "1847031329 2590681400" \
     --set Filter_Type=0 --set Cutoff=800 --set Resonance=60 \
     --set Drive=45 --set Distortion_Routing=1 \
     --set Amplitude=-15 --set Dry_Wet_Mix=100 \
@@ -150,6 +163,7 @@ preset "Resonant_Folder" \
 # Product routing: the signal times its own held, quantised copy gives
 # metallic ring-mod sidebands; a triangle sweeps the hold length.
 preset "Product_Ring" \
+    --lfo-seeds "2819054644 2835339003" \
     --set Filter_Type=1 --set Cutoff=150 --set Resonance=0 \
     --set Drive=10 --set Distortion_Routing=0 \
     --set Rate=11 --set Bits=8 --set LoFi_Routing=2 \
@@ -162,6 +176,7 @@ preset "Product_Ring" \
 # Self-oscillating low-pass jumping on random 1/32 steps, folded hard,
 # then crushed and decimated with modulated rate and bits.
 preset "Total_Meltdown" \
+    --lfo-seeds "2682813357 4277597204" \
     --set Filter_Type=0 --set Cutoff=160 --set Resonance=97 \
     --set Drive=60 --set Distortion_Routing=1 \
     --set Rate=12 --set Bits=3 --set LoFi_Routing=1 \

@@ -238,7 +238,7 @@ void Footer::savePresetAs()
 
 void Footer::saveCurrentStateAsDefault()
 {
-    reportResult (PresetState::saveAsDefault (context.parameters));
+    reportResult (context.presets.saveAsDefault (context.parameters));
 }
 
 void Footer::initialiseParameters()

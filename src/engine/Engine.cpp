@@ -13,7 +13,62 @@ float resonanceScaleFor (double sampleRate) noexcept
     return 1.0f;
 }
 
-Engine::Engine() = default;
+LfoSeeds freshLfoSeeds()
+{
+    juce::Random random;
+    LfoSeeds seeds;
+    for (auto& seed : seeds)
+        seed = (uint32_t) random.nextInt();
+
+    // Two LFOs on one seed would move in lockstep.
+    while (seeds[1] == seeds[0])
+        seeds[1] = (uint32_t) random.nextInt();
+
+    return seeds;
+}
+
+Engine::Engine()
+    : randomWaveSets (std::make_unique<std::array<RandomWaveSet, 3>>())
+{
+    // Nothing plays yet, so the first set goes straight into play.
+    setLfoSeeds (freshLfoSeeds());
+    takeUpNewRandomWaves();
+}
+
+void Engine::setLfoSeeds (const LfoSeeds& seeds)
+{
+    auto& set = (*randomWaveSets)[(size_t) drawingWaves];
+    for (size_t i = 0; i < seeds.size(); ++i)
+    {
+        WavetableLFO::drawRandomWaves (seeds[i], set.waves[i]);
+        latestSeeds[i].store (seeds[i], std::memory_order_relaxed);
+    }
+
+    // What comes back is the set the audio thread last let go of, or waves it
+    // never took up; either way nobody reads it any more.
+    const int previous = handOverWaves.exchange (drawingWaves | freshWavesFlag, std::memory_order_acq_rel);
+    drawingWaves = previous & ~freshWavesFlag;
+}
+
+LfoSeeds Engine::lfoSeeds() const noexcept
+{
+    LfoSeeds seeds;
+    for (size_t i = 0; i < seeds.size(); ++i)
+        seeds[i] = latestSeeds[i].load (std::memory_order_relaxed);
+    return seeds;
+}
+
+void Engine::takeUpNewRandomWaves() noexcept
+{
+    if ((handOverWaves.load (std::memory_order_relaxed) & freshWavesFlag) == 0)
+        return;
+
+    const int incoming = handOverWaves.exchange (playingWaves, std::memory_order_acq_rel);
+    playingWaves = incoming & ~freshWavesFlag;
+
+    for (size_t i = 0; i < lfos.size(); ++i)
+        lfos[i].setRandomWaves ((*randomWaveSets)[(size_t) playingWaves].waves[i]);
+}
 
 void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettings& current)
 {
@@ -61,6 +116,7 @@ void Engine::reset (const BlockSettings& current) noexcept
 void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings, const Transport& transport) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
+    takeUpNewRandomWaves();
 
     const bool transportRestarted = followTransport (transport);
     const int numSamples = buffer.getNumSamples();

@@ -3,6 +3,7 @@
 #include "engine/BlockSettings.h"
 #include "engine/DcBlocker.h"
 #include "engine/FilterChannelState.h"
+#include "engine/LfoSeeds.h"
 #include "engine/ModRouting.h"
 #include "engine/ModTargets.h"
 #include "engine/OutputStage.h"
@@ -15,6 +16,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace quillmoor
@@ -31,7 +34,16 @@ float resonanceScaleFor (double sampleRate) noexcept;
 class Engine
 {
 public:
+    /** The LFOs' random waves start from fresh seeds. */
     Engine();
+
+    /** Message thread. Draws both LFOs' random waves from `seeds` into a spare
+        set; the audio thread takes it up at the start of its next block. Neither
+        thread waits for the other, and process still never allocates or frees. */
+    void setLfoSeeds (const LfoSeeds& seeds);
+
+    /** The seeds last set, which the next block plays. */
+    LfoSeeds lfoSeeds() const noexcept;
 
     /** Sizes everything for the rate and block size, then resets to `current`. */
     void prepare (double sampleRate, int maximumBlockSize, const BlockSettings& current);
@@ -56,7 +68,7 @@ public:
     float lfoPhase (int lfo) const noexcept { return lfos[(size_t) lfo].phase; }
     float resonanceScale() const noexcept { return resonanceFactor; }
     double sampleRate() const noexcept { return currentSampleRate; }
-    const std::vector<std::vector<float>>& lfoTables (int lfo) const noexcept { return lfos[(size_t) lfo].tables; }
+    const WavetableLFO::RandomWaves& lfoRandomWaves (int lfo) const noexcept { return lfos[(size_t) lfo].currentRandomWaves(); }
 
 private:
     /** Values derived once per block from the settings. */
@@ -93,6 +105,15 @@ private:
 
     static SmoothedTargets smoothedTargetsFor (const BlockSettings&) noexcept;
 
+    /** Both LFOs' random waves. */
+    struct RandomWaveSet
+    {
+        std::array<WavetableLFO::RandomWaves, numLfos> waves;
+    };
+
+    /** Audio thread, at the start of a block. */
+    void takeUpNewRandomWaves() noexcept;
+
     /** True when playback starts at the very beginning. */
     bool followTransport (const Transport&) noexcept;
     BlockControls readSettings (const BlockSettings&) noexcept;
@@ -121,6 +142,18 @@ private:
     std::array<FilterChannelState, 2> filterStates;
     std::array<SampleHoldState, 2> sampleHoldStates;
     std::array<WavetableLFO, numLfos> lfos;
+
+    // Three sets, one always the audio thread's and one always the message
+    // thread's; they trade through the third, whose index sits in
+    // `handOverWaves` with a flag saying it holds waves not yet played.
+    static constexpr int freshWavesFlag = 4;
+    std::unique_ptr<std::array<RandomWaveSet, 3>> randomWaveSets;
+    int playingWaves = 0;
+    int drawingWaves = 1;
+    std::atomic<int> handOverWaves { 2 };
+    std::array<std::atomic<uint32_t>, numLfos> latestSeeds {};
+    static_assert (std::atomic<int>::is_always_lock_free);
+
     DcBlocker dcBlocker;
     ScratchBuffers scratch;
     juce::SmoothedValue<float> cutoffSmoother { 11000.0f };

@@ -22,6 +22,7 @@ QuillmoorAudioProcessor::QuillmoorAudioProcessor()
 {
     presetsDirectory().createDirectory();
     propertiesFile = createPreferencesFile();
+    presetState.seeds = this;
     presetState.initialise (apvts, "Dazar_Avo");
 }
 
@@ -111,12 +112,12 @@ void QuillmoorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    writeStateBlob (apvts, presetState.presetName, destData);
+    writeStateBlob (apvts, presetState.presetName, lfoSeeds(), destData);
 }
 
 void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    readStateBlob (apvts, presetState.presetName, data, sizeInBytes);
+    readStateBlob (apvts, presetState.presetName, *this, data, sizeInBytes);
 }
 
 } // namespace quillmoor

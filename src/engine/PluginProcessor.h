@@ -16,7 +16,8 @@ namespace quillmoor
 /** The plug-in as a host sees it. It owns the parameters, the preset state
     and the preferences; each block it reads the parameters and the play head
     and hands the audio to the engine. */
-class QuillmoorAudioProcessor : public juce::AudioProcessor
+class QuillmoorAudioProcessor : public juce::AudioProcessor,
+                                public LfoSeedStore
 {
 public:
     QuillmoorAudioProcessor();
@@ -47,6 +48,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The seeds of the engine's LFO random waves; set them on the message thread. */
+    LfoSeeds lfoSeeds() const override { return engine.lfoSeeds(); }
+    void setLfoSeeds (const LfoSeeds& seeds) override { engine.setLfoSeeds (seeds); }
 
     /** Every parameter's current value, as the next block will read them. */
     BlockSettings currentSettings() const noexcept { return rawParameters.read(); }

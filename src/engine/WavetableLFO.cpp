@@ -18,22 +18,46 @@ namespace
     constexpr int n = WavetableLFO::tableSize;
     constexpr int half = n / 2;
 
-    std::vector<float> makeRandomStepsTable()
+    using ShapeTables = std::array<WavetableLFO::Table, randomSteps>;
+
+    ShapeTables makeShapeTables()
     {
-        juce::Random random;
-        std::vector<float> table ((size_t) n);
+        ShapeTables tables;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto index = (size_t) i;
+            tables[sine][index] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / (double) n);
+            tables[square][index] = i < half ? 1.0f : -1.0f;
+            tables[risingRamp][index] = ((float) i / (float) n) * 2.0f - 1.0f;
+            tables[fallingRamp][index] = (1.0f - (float) i / (float) n) * 2.0f - 1.0f;
+            tables[triangle][index] = i < half ? ((float) i / (float) half) * 2.0f - 1.0f
+                                               : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
+        }
+
+        return tables;
+    }
+
+    // Built before any audio runs: every LFO's constructor asks for it.
+    const ShapeTables& shapeTables()
+    {
+        static const ShapeTables tables = makeShapeTables();
+        return tables;
+    }
+
+    const WavetableLFO::RandomWaves silentRandomWaves {};
+
+    void fillRandomSteps (juce::Random& random, WavetableLFO::Table& table) noexcept
+    {
         for (auto& entry : table)
             entry = (float) (random.nextDouble() * 2.0 - 1.0);
-        return table;
     }
 
     /** 64 random points joined by straight lines; the last segment runs back
         into the first point so the cycle closes without a step. */
-    std::vector<float> makeSmoothRandomTable()
+    void fillSmoothRandom (juce::Random& random, WavetableLFO::Table& table) noexcept
     {
         constexpr int step = n / 64;
-        juce::Random random;
-        std::vector<float> table ((size_t) n);
 
         for (int k = 0; k < n; k += step)
             table[(size_t) k] = (float) (random.nextDouble() * 2.0 - 1.0);
@@ -45,28 +69,25 @@ namespace
             for (int i = p + 1; i < p + step; ++i)
                 table[(size_t) i] = table[(size_t) i - 1] + slope;
         }
-
-        return table;
     }
 }
 
-WavetableLFO::WavetableLFO()
+void WavetableLFO::drawRandomWaves (uint32_t seed, RandomWaves& waves) noexcept
 {
-    tables.assign ((size_t) numLfoWaves, std::vector<float> ((size_t) n));
+    juce::Random random ((juce::int64) seed);
+    fillRandomSteps (random, waves.steps);
+    fillSmoothRandom (random, waves.smooth);
+}
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto index = (size_t) i;
-        tables[sine][index] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / (double) n);
-        tables[square][index] = i < half ? 1.0f : -1.0f;
-        tables[risingRamp][index] = ((float) i / (float) n) * 2.0f - 1.0f;
-        tables[fallingRamp][index] = (1.0f - (float) i / (float) n) * 2.0f - 1.0f;
-        tables[triangle][index] = i < half ? ((float) i / (float) half) * 2.0f - 1.0f
-                                           : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
-    }
+const WavetableLFO::Table& WavetableLFO::shapeTable (int wave) noexcept
+{
+    return shapeTables()[(size_t) (wave >= 0 && wave < randomSteps ? wave : sine)];
+}
 
-    tables[randomSteps] = makeRandomStepsTable();
-    tables[smoothRandom] = makeSmoothRandomTable();
+WavetableLFO::WavetableLFO() noexcept
+    : randomWaves (&silentRandomWaves),
+      table (shapeTable (sine).data())
+{
 }
 
 float WavetableLFO::frequencyFor (bool synced, float rateHz, int syncedRateIndex, float barLengthMs) noexcept

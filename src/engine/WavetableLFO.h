@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace quillmoor
 {
@@ -13,14 +12,31 @@ namespace quillmoor
 /** LFO cycles per bar of four beats, by synced-rate index ("8 BARS" ... "1/128"). */
 extern const std::array<float, numSyncedRates> syncedRateTable;
 
-/** Unipolar (0..1) wavetable LFO. The random tables are drawn once per
-    instance, so two LFOs (and two instances) differ. */
+/** Unipolar (0..1) wavetable LFO. The fixed shapes are shared by every LFO;
+    the two random waves come from a seed and live outside the LFO, so a new
+    set can be handed over between blocks without copying tables. */
 class WavetableLFO
 {
 public:
     static constexpr int tableSize = 1024;
+    using Table = std::array<float, tableSize>;
 
-    WavetableLFO();
+    /** One LFO's random waves: random steps and smooth random. */
+    struct RandomWaves
+    {
+        Table steps {};
+        Table smooth {};
+    };
+
+    /** Both random waves from one seed, the steps drawn first and then the
+        smooth wave's points; the same seed always gives the same waves. */
+    static void drawRandomWaves (uint32_t seed, RandomWaves&) noexcept;
+
+    /** The fixed shapes (sine up to triangle); an unknown wave reads the sine. */
+    static const Table& shapeTable (int wave) noexcept;
+
+    /** Until setRandomWaves the random waves are silent (the centre value). */
+    WavetableLFO() noexcept;
 
     /** Restarts the cycle; the rate and the random read position are kept. */
     void resetPhase() noexcept { phase = 0.0f; }
@@ -33,7 +49,20 @@ public:
         increment = (float) (1.0 / sampleRate) * frequencyHz;
     }
 
-    void setWave (int newWave) noexcept { wave = newWave; }
+    void setWave (int newWave) noexcept
+    {
+        wave = newWave;
+        pickTable();
+    }
+
+    /** The waves must outlive their use here; nothing is copied. */
+    void setRandomWaves (const RandomWaves& waves) noexcept
+    {
+        randomWaves = &waves;
+        pickTable();
+    }
+
+    const RandomWaves& currentRandomWaves() const noexcept { return *randomWaves; }
 
     /** One output value; the table is read at the phase before the advance. */
     float nextSample() noexcept
@@ -51,7 +80,6 @@ public:
 
     float phase = 0.0f;
     float increment = 0.0f;
-    std::vector<std::vector<float>> tables;
     float lastPhase = 0.0f;
     int32_t randomIndex = 0;
 
@@ -73,9 +101,15 @@ private:
         lastPhase = old;
     }
 
+    void pickTable() noexcept
+    {
+        table = wave == randomSteps    ? randomWaves->steps.data()
+              : wave == smoothRandom   ? randomWaves->smooth.data()
+                                       : shapeTable (wave).data();
+    }
+
     float lookup (float pos) const noexcept
     {
-        const auto& table = tables[(size_t) (wave >= 0 && wave < numLfoWaves ? wave : 0)];
         int index = (int) ((float) tableSize * pos);
         if (index >= tableSize)
             index = tableSize - 1;
@@ -84,6 +118,8 @@ private:
         return table[(size_t) index];
     }
 
+    const RandomWaves* randomWaves;
+    const float* table;
     int wave = sine;
 };
 

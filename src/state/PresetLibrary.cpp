@@ -1,12 +1,14 @@
 #include "state/PresetLibrary.h"
 
 #include <cmath>
+#include <limits>
 
 namespace quillmoor
 {
 
 const juce::String defaultPresetName { "User_Default" };
 const juce::String presetExtension { "qmp" };
+const juce::Identifier lfoSeedsTag { "LFO_Seeds" };
 
 juce::File makerDirectory()
 {
@@ -37,6 +39,47 @@ namespace
         return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE")
                && std::isfinite (trimmed.getDoubleValue());
     }
+}
+
+juce::String lfoSeedsToText (const LfoSeeds& seeds)
+{
+    juce::StringArray words;
+    for (auto seed : seeds)
+        words.add (juce::String ((juce::uint64) seed));
+    return words.joinIntoString (" ");
+}
+
+std::optional<LfoSeeds> lfoSeedsFromText (const juce::String& text)
+{
+    const auto words = juce::StringArray::fromTokens (text, " ", "");
+    if (words.size() != numLfos)
+        return std::nullopt;
+
+    LfoSeeds seeds;
+    for (size_t i = 0; i < seeds.size(); ++i)
+    {
+        const auto& word = words[(int) i];
+        // Ten digits hold every 32-bit value; more could wrap when read.
+        if (word.isEmpty() || word.length() > 10 || ! word.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        const auto value = word.getLargeIntValue();
+        if (value > (juce::int64) std::numeric_limits<uint32_t>::max())
+            return std::nullopt;
+
+        seeds[i] = (uint32_t) value;
+    }
+    return seeds;
+}
+
+std::optional<LfoSeeds> takeLfoSeeds (juce::XmlElement& root)
+{
+    if (! root.hasAttribute (lfoSeedsTag.toString()))
+        return std::nullopt;
+
+    auto seeds = lfoSeedsFromText (root.getStringAttribute (lfoSeedsTag));
+    root.removeAttribute (lfoSeedsTag);
+    return seeds;
 }
 
 void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessorValueTreeState& apvts)
@@ -71,23 +114,31 @@ void replaceParameterTree (juce::AudioProcessorValueTreeState& apvts, juce::XmlE
     apvts.replaceState (juce::ValueTree::fromXml (tree));
 }
 
-juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& apvts)
+juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& apvts, LfoSeedStore* seedStore)
 {
     auto xml = file.existsAsFile() ? juce::parseXML (file) : nullptr;
 
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
 
+    const auto seeds = takeLfoSeeds (*xml);
     replaceParameterTree (apvts, *xml);
+
+    if (seeds.has_value() && seedStore != nullptr)
+        seedStore->setLfoSeeds (*seeds);
+
     return juce::Result::ok();
 }
 
-juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file)
+juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file, std::optional<LfoSeeds> seeds)
 {
     const auto xml = state.createXml();
 
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset data supplied, failed to save preset.");
+
+    if (seeds.has_value())
+        xml->setAttribute (lfoSeedsTag, lfoSeedsToText (*seeds));
 
     if (! xml->writeTo (file))
         return juce::Result::fail ("Could not write preset to file.");

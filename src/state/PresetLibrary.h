@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/LfoSeeds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 namespace quillmoor
 {
@@ -23,14 +27,39 @@ juce::File presetFileFor (const juce::String& name);
 
 juce::File getDefaultPresetFile();
 
+/** Keeps the seeds of the LFOs' random waves, which presets and saved states
+    carry along with the parameters. */
+struct LfoSeedStore
+{
+    virtual ~LfoSeedStore() = default;
+    virtual LfoSeeds lfoSeeds() const = 0;
+    virtual void setLfoSeeds (const LfoSeeds&) = 0;
+};
+
+/** Attribute of a saved state's root element that holds the LFO seeds: one
+    whole number per LFO, separated by a space. An attribute, so the children
+    stay as they were and readers that do not know it pass it by. */
+extern const juce::Identifier lfoSeedsTag;
+
+juce::String lfoSeedsToText (const LfoSeeds&);
+
+/** Nothing unless the text is exactly one whole number per LFO, each within 32 bits. */
+std::optional<LfoSeeds> lfoSeedsFromText (const juce::String&);
+
+/** Reads the seeds and removes the attribute, so it never reaches the
+    parameter tree. A malformed attribute counts as none. */
+std::optional<LfoSeeds> takeLfoSeeds (juce::XmlElement& root);
+
 /** Replaces the parameter tree with the one in `file`. A file that cannot be
     read or parsed changes nothing. Parameters the file leaves out, or gives
-    no finite value, keep their current values. */
-juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState&);
+    no finite value, keep their current values. Seeds in the file go to
+    `seeds` when one is given; a file without them leaves the LFOs' random
+    waves as they are. */
+juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState&, LfoSeedStore* seeds = nullptr);
 
-/** Writes the tree as indented XML through a temporary file, so a failed
-    write leaves an existing preset intact. */
-juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file);
+/** Writes the tree, with the seeds when given, as indented XML through a
+    temporary file, so a failed write leaves an existing preset intact. */
+juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file, std::optional<LfoSeeds> seeds = std::nullopt);
 
 /** Names of the presets in the folder, in natural order (a1, B2, b10). */
 juce::StringArray getPresetNames();

@@ -8,7 +8,7 @@ void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const j
 {
     if (const auto defaultFile = getDefaultPresetFile(); defaultFile.existsAsFile())
     {
-        loadPresetFile (defaultFile, apvts);
+        load (defaultFile, apvts);
         presetName = defaultPresetName;
         return;
     }
@@ -17,7 +17,7 @@ void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const j
     {
         if (const auto startupFile = presetFileFor (startupPresetName); startupFile.existsAsFile())
         {
-            loadPresetFile (startupFile, apvts);
+            load (startupFile, apvts);
             presetName = startupPresetName;
         }
     }
@@ -29,7 +29,7 @@ juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvt
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
 
     const auto& name = names[index];
-    auto result = loadPresetFile (presetFileFor (name), apvts);
+    auto result = load (presetFileFor (name), apvts);
     presetName = name;
     return result;
 }
@@ -54,14 +54,25 @@ juce::Result PresetState::savePresetAs (juce::AudioProcessorValueTreeState& apvt
     if (! chosen.hasFileExtension (presetExtension))
         chosen = chosen.withFileExtension (presetExtension);
 
-    auto result = savePresetFile (apvts.copyState(), chosen);
+    auto result = save (apvts, chosen);
     presetName = chosen.getFileNameWithoutExtension();
     return result;
 }
 
 juce::Result PresetState::saveAsDefault (juce::AudioProcessorValueTreeState& apvts)
 {
-    return savePresetFile (apvts.copyState(), getDefaultPresetFile());
+    return save (apvts, getDefaultPresetFile());
+}
+
+juce::Result PresetState::load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts)
+{
+    return loadPresetFile (file, apvts, seeds);
+}
+
+juce::Result PresetState::save (juce::AudioProcessorValueTreeState& apvts, const juce::File& file)
+{
+    return savePresetFile (apvts.copyState(), file,
+                           seeds != nullptr ? std::optional<LfoSeeds> (seeds->lfoSeeds()) : std::nullopt);
 }
 
 void PresetState::initialiseParameters (juce::AudioProcessorValueTreeState& apvts, bool hostIsAbletonLive)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/PresetLibrary.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillmoor
@@ -12,6 +14,10 @@ namespace quillmoor
 struct PresetState
 {
     juce::String presetName { "INIT" };
+
+    /** Where the LFO seeds come from when saving and go to when loading; the
+        processor sets it. Without it presets carry no seeds. */
+    LfoSeedStore* seeds = nullptr;
 
     /** Start-up: the user's default state, else `startupPresetName`, else the defaults as "INIT". */
     void initialise (juce::AudioProcessorValueTreeState&, const juce::String& startupPresetName);
@@ -27,7 +33,7 @@ struct PresetState
     juce::Result savePresetAs (juce::AudioProcessorValueTreeState&, juce::File chosen);
 
     /** Saves the current state as the one new instances start from. */
-    static juce::Result saveAsDefault (juce::AudioProcessorValueTreeState&);
+    juce::Result saveAsDefault (juce::AudioProcessorValueTreeState&);
 
     /** Every parameter back to its default, as the host's gestures (Ableton
         Live gets no gestures). The name stays. */
@@ -35,6 +41,8 @@ struct PresetState
 
 private:
     juce::Result step (juce::AudioProcessorValueTreeState&, int direction);
+    juce::Result load (const juce::File&, juce::AudioProcessorValueTreeState&);
+    juce::Result save (juce::AudioProcessorValueTreeState&, const juce::File&);
 };
 
 } // namespace quillmoor

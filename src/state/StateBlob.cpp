@@ -6,7 +6,8 @@ namespace quillmoor
 
 const juce::Identifier presetNameTag { "Preset_Name" };
 
-void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::String& presetName, juce::MemoryBlock& destination)
+void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::String& presetName, const LfoSeeds& seeds,
+                     juce::MemoryBlock& destination)
 {
     // copyState flushes the latest parameter values into the tree under the
     // value-tree state's lock, so a value set just before saving is not lost.
@@ -15,6 +16,7 @@ void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::Stri
     if (xml == nullptr)
         xml = std::make_unique<juce::XmlElement> (apvts.state.getType());
 
+    xml->setAttribute (lfoSeedsTag, lfoSeedsToText (seeds));
     auto* nameElement = xml->createNewChildElement (presetNameTag.toString());
     nameElement->setAttribute (presetNameTag, presetName);
 
@@ -22,7 +24,8 @@ void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::Stri
     juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& presetName, const void* data, int sizeInBytes)
+bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& presetName, LfoSeedStore& seedStore,
+                    const void* data, int sizeInBytes)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
@@ -35,7 +38,12 @@ bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& pre
         xml->removeChildElement (nameElement, true);
     }
 
+    const auto seeds = takeLfoSeeds (*xml);
     replaceParameterTree (apvts, *xml);
+
+    if (seeds.has_value())
+        seedStore.setLfoSeeds (*seeds);
+
     return true;
 }
 

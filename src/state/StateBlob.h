@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/PresetLibrary.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillmoor
@@ -9,11 +11,15 @@ namespace quillmoor
     inside a saved host state. It never lives in the parameter tree itself. */
 extern const juce::Identifier presetNameTag;
 
-/** Writes the parameter tree plus the preset name as the framework's binary XML blob. */
-void writeStateBlob (juce::AudioProcessorValueTreeState&, const juce::String& presetName, juce::MemoryBlock& destination);
+/** Writes the parameter tree, the LFO seeds (an attribute of the root) and
+    the preset name (the last child) as the framework's binary XML blob. */
+void writeStateBlob (juce::AudioProcessorValueTreeState&, const juce::String& presetName, const LfoSeeds&,
+                     juce::MemoryBlock& destination);
 
-/** Restores parameters and preset name from a blob written by writeStateBlob.
-    A blob that does not decode changes nothing and returns false. */
-bool readStateBlob (juce::AudioProcessorValueTreeState&, juce::String& presetName, const void* data, int sizeInBytes);
+/** Restores parameters, preset name and LFO seeds from a blob written by
+    writeStateBlob. A blob without seeds, or with malformed ones, leaves the
+    seeds as they are. A blob that does not decode changes nothing and returns false. */
+bool readStateBlob (juce::AudioProcessorValueTreeState&, juce::String& presetName, LfoSeedStore&,
+                    const void* data, int sizeInBytes);
 
 } // namespace quillmoor

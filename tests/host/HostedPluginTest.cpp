@@ -137,6 +137,20 @@ void setHostParameter (juce::AudioPluginInstance& plugin, int index, float value
     auto* parameter = plugin.getParameters()[index];
     parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
 }
+
+/** The plug-in's own state XML: JUCE's host keeps the component's blob
+    base64-encoded inside its XML. */
+std::unique_ptr<juce::XmlElement> componentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock blob;
+    if (component == nullptr || ! blob.fromBase64Encoding (component->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
 }
 
 TEST (HostedPlugin, ChainEndToEnd)
@@ -207,18 +221,52 @@ TEST (HostedPlugin, NewInstancesStartFromTheUsersDefaultPreset)
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getParameters()[6]->getCurrentValueAsText(), "5");
 
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    // JUCE's host keeps the component's own blob base64-encoded inside its XML.
-    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    ASSERT_NE (hostXml, nullptr);
-    auto* component = hostXml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock blob;
-    ASSERT_TRUE (blob.fromBase64Encoding (component->getAllSubText()));
-    const auto ours = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    const auto ours = componentState (*plugin);
     ASSERT_NE (ours, nullptr);
     auto* name = ours->getChildByName ("Preset_Name");
     ASSERT_NE (name, nullptr);
     EXPECT_EQ (name->getStringAttribute ("Preset_Name"), "User_Default");
+}
+
+TEST (HostedPlugin, InstancesRestoredFromOneStateSoundAlike)
+{
+    // Random steps and smooth random both heard, so the seeds decide the sound.
+    auto original = PluginHost::load (48000.0, 512);
+    ASSERT_NE (original, nullptr);
+    setHostParameter (*original, 13, 5.0f);  // LFO 1 WAVE: random steps
+    setHostParameter (*original, 10, 30.0f); // LFO 1 RATE
+    setHostParameter (*original, 17, 6.0f);  // LFO 2 WAVE: smooth random
+    setHostParameter (*original, 14, 11.0f); // LFO 2 RATE
+    setHostParameter (*original, 1, 60.0f);  // Resonance
+    setHostParameter (*original, 19, 1.0f);  // Cutoff Mod Source: LFO 1
+    setHostParameter (*original, 20, 0.7f);  // Cutoff Mod Depth
+    setHostParameter (*original, 21, 2.0f);  // Resonance Mod Source: LFO 2
+    setHostParameter (*original, 22, 0.5f);  // Resonance Mod Depth
+
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+    const auto ours = componentState (*original);
+    ASSERT_NE (ours, nullptr);
+    const auto seeds = ours->getStringAttribute ("LFO_Seeds");
+    EXPECT_TRUE (seeds.matchesWildcard ("* *", false)) << seeds;
+    ASSERT_GT (ours->getNumChildElements(), 0);
+    EXPECT_EQ (ours->getChildElement (ours->getNumChildElements() - 1)->getTagName(), "Preset_Name");
+
+    juce::AudioBuffer<float> rendered[2];
+    for (auto& audio : rendered)
+    {
+        auto plugin = PluginHost::load (48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        const auto restored = componentState (*plugin);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getStringAttribute ("LFO_Seeds"), seeds);
+
+        audio = testSignal (24000);
+        PluginHost::process (*plugin, audio, 512);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < rendered[0].getNumSamples(); ++i)
+            ASSERT_EQ (rendered[0].getSample (ch, i), rendered[1].getSample (ch, i)) << "channel " << ch << " sample " << i;
 }

@@ -32,6 +32,8 @@ TEST (FactoryPresets, EachIsCompleteInRangeWrittenByTheLibraryAndSoundsFinite)
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getTagName(), "Quillmoor");
         EXPECT_EQ (xml->getNumChildElements(), processor.getParameters().size());
+        const auto seeds = lfoSeedsFromText (xml->getStringAttribute (lfoSeedsTag));
+        ASSERT_TRUE (seeds.has_value()) << "fixed LFO seeds, so the random waves sound the same every time";
 
         for (auto* child : xml->getChildIterator())
         {
@@ -42,11 +44,12 @@ TEST (FactoryPresets, EachIsCompleteInRangeWrittenByTheLibraryAndSoundsFinite)
             EXPECT_LE (value, parameter->getNormalisableRange().end) << parameter->paramID;
         }
 
-        ASSERT_TRUE (loadPresetFile (file, processor.apvts).wasOk());
+        ASSERT_TRUE (loadPresetFile (file, processor.apvts, &processor).wasOk());
+        EXPECT_EQ (processor.lfoSeeds(), *seeds);
 
         // Byte for byte what the library itself writes.
         const juce::TemporaryFile rewritten (".qmp");
-        ASSERT_TRUE (savePresetFile (processor.apvts.copyState(), rewritten.getFile()).wasOk());
+        ASSERT_TRUE (savePresetFile (processor.apvts.copyState(), rewritten.getFile(), processor.lfoSeeds()).wasOk());
         EXPECT_EQ (rewritten.getFile().loadFileAsString(), file.loadFileAsString());
 
         processor.prepareToPlay (48000.0, 512);

@@ -1,14 +1,27 @@
 #include "engine/WavetableLFO.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 using namespace quillmoor;
 
 namespace
 {
+const WavetableLFO::RandomWaves& testWaves()
+{
+    static const auto waves = []
+    {
+        WavetableLFO::RandomWaves w;
+        WavetableLFO::drawRandomWaves (20240611u, w);
+        return w;
+    }();
+    return waves;
+}
+
 WavetableLFO lfoAt (int wave, float frequency, double sampleRate)
 {
     WavetableLFO lfo;
+    lfo.setRandomWaves (testWaves());
     lfo.setWave (wave);
     lfo.setRate (frequency, sampleRate);
     return lfo;
@@ -81,14 +94,13 @@ TEST (WavetableLFO, RandomStepsHoldForOneCycle)
     for (size_t k = 0; k < changes.size(); ++k)
         EXPECT_NEAR (changes[k], 1000 * (int) (k + 1), 2) << k;
 
-    EXPECT_EQ (first, lfo.tables[LfoWave::randomSteps][0] * 0.5f + 0.5f);
-    EXPECT_EQ (second, lfo.tables[LfoWave::randomSteps][1] * 0.5f + 0.5f);
+    EXPECT_EQ (first, testWaves().steps[0] * 0.5f + 0.5f);
+    EXPECT_EQ (second, testWaves().steps[1] * 0.5f + 0.5f);
 }
 
 TEST (WavetableLFO, SmoothRandomJoinsItsPointsAndCloses)
 {
-    WavetableLFO lfo;
-    const auto& table = lfo.tables[LfoWave::smoothRandom];
+    const auto& table = testWaves().smooth;
 
     for (int i = 1; i < 1024; ++i)
     {
@@ -100,9 +112,25 @@ TEST (WavetableLFO, SmoothRandomJoinsItsPointsAndCloses)
 
     for (float v : table)
         ASSERT_LE (std::abs (v), 1.0f);
+}
 
-    WavetableLFO other;
-    EXPECT_NE (other.tables[LfoWave::randomSteps], lfo.tables[LfoWave::randomSteps]);
+TEST (WavetableLFO, RandomWavesAreDrawnFromTheSeed)
+{
+    WavetableLFO::RandomWaves again, other;
+    WavetableLFO::drawRandomWaves (20240611u, again);
+    WavetableLFO::drawRandomWaves (20240612u, other);
+
+    EXPECT_EQ (again.steps, testWaves().steps);
+    EXPECT_EQ (again.smooth, testWaves().smooth);
+    EXPECT_NE (other.steps, testWaves().steps);
+    EXPECT_NE (other.smooth, testWaves().smooth);
+
+    // One generator: the 1024 steps first, then the smooth wave's 64 points.
+    juce::Random random (20240611);
+    for (size_t i = 0; i < 1024; ++i)
+        ASSERT_EQ (testWaves().steps[i], (float) (random.nextDouble() * 2.0 - 1.0)) << i;
+    for (size_t k = 0; k < 1024; k += 16)
+        ASSERT_EQ (testWaves().smooth[k], (float) (random.nextDouble() * 2.0 - 1.0)) << k;
 }
 
 TEST (WavetableLFO, SkippingMatchesRunning)

@@ -20,26 +20,26 @@ struct MatchCase
     int hostBlockSize = 0; // blocks the host sends, when longer than it promised
 };
 
-/** The settings of a case: the preset (through the plug-in's own loader) and then its values. */
-BlockSettings settingsOf (const MatchCase& c)
+/** The settings and LFO seeds of a case: the preset (through the plug-in's
+    own loader) and then its values. Without a preset the seeds are fresh. */
+std::pair<BlockSettings, LfoSeeds> soundOf (const MatchCase& c)
 {
     QuillmoorAudioProcessor processor;
     if (c.preset.existsAsFile())
     {
-        EXPECT_TRUE (loadPresetFile (c.preset, processor.apvts).wasOk()) << c.name;
+        EXPECT_TRUE (loadPresetFile (c.preset, processor.apvts, &processor).wasOk()) << c.name;
     }
     setParameters (processor, c.settings);
-    return processor.currentSettings();
+    return { processor.currentSettings(), processor.lfoSeeds() };
 }
 
 float largestDifference (const MatchCase& c)
 {
-    const auto settings = settingsOf (c);
+    const auto [settings, seeds] = soundOf (c);
 
     Engine engine;
-    bench::LiteralChain literal;
-    for (int lfo = 0; lfo < numLfos; ++lfo)
-        literal.lfoTables[lfo] = engine.lfoTables (lfo);
+    engine.setLfoSeeds (seeds);
+    bench::LiteralChain literal (seeds);
 
     const int hostBlockSize = c.hostBlockSize > 0 ? c.hostBlockSize : c.blockSize;
     engine.prepare (c.sampleRate, c.blockSize, settings);
@@ -141,6 +141,7 @@ TEST (LiteralMatch, ProcessorIsTheEngineFedByParametersAndPlayHead)
 
         const auto settings = processor.currentSettings();
         Engine engine;
+        engine.setLfoSeeds (processor.lfoSeeds());
         engine.prepare (48000.0, 256, settings);
 
         const auto input = noise (48000 / 4);

@@ -106,11 +106,13 @@ TEST_F (PresetLibrary, SaveAsForcesTheExtensionAndRoundTrips)
 
     const auto file = presetsDirectory().getChildFile ("Bass.qmp");
     const auto text = file.loadFileAsString();
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quillmoor>\r\n  <PARAM ")) << text;
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quillmoor LFO_Seeds=\"")) << text;
+    EXPECT_TRUE (text.contains ("\">\r\n  <PARAM id=\"Amplitude\"")) << text;
     EXPECT_FALSE (text.contains ("Preset_Name"));
 
     QuillmoorAudioProcessor other;
-    ASSERT_TRUE (loadPresetFile (file, other.apvts).wasOk());
+    ASSERT_TRUE (loadPresetFile (file, other.apvts, &other).wasOk());
+    EXPECT_EQ (other.lfoSeeds(), processor.lfoSeeds());
     for (auto* parameter : processor.getParameters())
     {
         auto* p = static_cast<juce::AudioParameterFloat*> (parameter);
@@ -185,12 +187,13 @@ TEST_F (PresetLibrary, SavedDefaultStartsEveryNewInstance)
 {
     QuillmoorAudioProcessor processor;
     setParameter (processor, "LFOs_Mix", 12.0f);
-    ASSERT_TRUE (PresetState::saveAsDefault (processor.apvts).wasOk());
+    ASSERT_TRUE (processor.presetState.saveAsDefault (processor.apvts).wasOk());
     EXPECT_EQ (processor.presetState.presetName, "INIT");
 
     QuillmoorAudioProcessor next;
     EXPECT_EQ (next.presetState.presetName, "User_Default");
     EXPECT_EQ (value (next, "LFOs_Mix"), 12.0f);
+    EXPECT_EQ (next.lfoSeeds(), processor.lfoSeeds());
 }
 
 TEST_F (PresetLibrary, PreferencesKeepTheEditorSize)

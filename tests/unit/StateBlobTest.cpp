@@ -29,7 +29,8 @@ TEST (StateBlob, NewInstanceWritesDefaultsAndItsPresetName)
     EXPECT_EQ (bytes[blob.getSize() - 1], 0);
 
     const auto text = blobText (blob);
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quillmoor>")) << text;
+    const auto seeds = juce::String (processor.lfoSeeds()[0]) + " " + juce::String (processor.lfoSeeds()[1]);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quillmoor LFO_Seeds=\"" + seeds + "\">")) << text;
     EXPECT_FALSE (text.containsChar ('\n'));
     EXPECT_TRUE (text.endsWith ("<Preset_Name Preset_Name=\"INIT\"/></Quillmoor>")) << text;
     EXPECT_TRUE (text.contains ("<PARAM id=\"Cutoff\" value=\"11000.0\"/>")) << text;

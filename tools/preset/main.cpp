@@ -27,8 +27,9 @@ int main (int argc, char** argv)
 
     if (args.isEmpty() || args.contains ("--help"))
     {
-        std::cout << "usage: quillmoor-preset [--set ID=value ...] OUTPUT.qmp\n"
-                     "Starts from every parameter at its default.\n";
+        std::cout << "usage: quillmoor-preset [--lfo-seeds \"SEED1 SEED2\"] [--set ID=value ...] OUTPUT.qmp\n"
+                     "Starts from every parameter at its default. --lfo-seeds fixes the LFOs' random\n"
+                     "waves (one whole number per LFO); without it they are drawn fresh.\n";
         return args.isEmpty() ? 1 : 0;
     }
 
@@ -42,6 +43,16 @@ int main (int argc, char** argv)
 
     for (int i = 0; i < args.size() - 1; ++i)
     {
+        if (args[i] == "--lfo-seeds" && i + 1 < args.size() - 1)
+        {
+            const auto seeds = quillmoor::lfoSeedsFromText (args[++i]);
+            if (! seeds.has_value())
+                return fail ("--lfo-seeds needs one whole number per LFO, separated by a space: '" + args[i] + "'");
+
+            processor.setLfoSeeds (*seeds);
+            continue;
+        }
+
         if (args[i] != "--set" || i + 1 >= args.size() - 1)
             return fail ("unexpected argument '" + args[i] + "'");
 
@@ -54,7 +65,7 @@ int main (int argc, char** argv)
     }
 
     const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (args[args.size() - 1]));
-    if (auto result = quillmoor::savePresetFile (processor.apvts.copyState(), output); result.failed())
+    if (auto result = quillmoor::savePresetFile (processor.apvts.copyState(), output, processor.lfoSeeds()); result.failed())
         return fail (result.getErrorMessage() + " (" + output.getFullPathName() + ")");
 
     scratchHome.getFile().deleteRecursively();
