@@ -1,172 +1,194 @@
 #include "engine/FloatSine.h"
 
-#include <cmath>
-#include <cstring>
-
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && defined(__GLIBC__)
- #define QUILLMOOR_SINE_AVX2 1
- #include <immintrin.h>
+#if (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))) && (defined(__GNUC__) || defined(__clang__))
+ #define QUILLMOOR_FLOAT_SINE_VECTOR 1
+ #include <emmintrin.h>
 #else
- #define QUILLMOOR_SINE_AVX2 0
+ #define QUILLMOOR_FLOAT_SINE_VECTOR 0
 #endif
 
 namespace quillmoor
 {
 
+namespace floatsine
+{
+    namespace
+    {
+        // The bits of 1/pi after the point, 32 to a word, behind one word of
+        // zeros for the positions before it.
+        constexpr std::uint32_t inversePiBits[] { 0x00000000, 0x517cc1b7, 0x27220a94, 0xfe13abe8, 0xfa9a6ee0,
+                                                  0x6db14acc, 0x9e21c820, 0xff28b1d5, 0xef5de2b0, 0xdb92371d,
+                                                  0x2126e970, 0x03249775, 0x04e8c90e };
+
+        /** 64 bits of the table from bit `position` on (0 = the first word's top bit). */
+        std::uint64_t inversePiBitsFrom (int position) noexcept
+        {
+            const int word = position / 32, shift = position % 32;
+            const std::uint64_t head = ((std::uint64_t) inversePiBits[word] << 32 | inversePiBits[word + 1]) << shift;
+            return shift == 0 ? head : head | inversePiBits[word + 2] >> (32 - shift);
+        }
+    }
+
+    float sineOfLarge (float x) noexcept
+    {
+        const std::uint32_t bits = bitsOf (x);
+        const int biasedExponent = (int) (bits >> 23) & 0xff;
+
+        if (biasedExponent == 0xff)
+            return x - x; // NaN for infinity, NaN stays NaN
+
+        // |x| = m 2^e with m a 24-bit integer and e >= -7. Bits of 1/pi above
+        // 2^-e contribute even multiples to x / pi, which change nothing; the
+        // 128 below them, times m, give x / pi mod 2 to within 2^-103.
+        const std::uint64_t m = (bits & 0x7fffff) | 0x800000;
+        const int e = biasedExponent - 150;
+        const std::uint64_t high = inversePiBitsFrom (e + 31);
+        const std::uint64_t low = inversePiBitsFrom (e + 95);
+
+        // m (high 2^64 + low) mod 2^128 = productHigh 2^64 + productLow.
+        const std::uint64_t lowBottom = m * (low & 0xffffffff);
+        const std::uint64_t lowTop = m * (low >> 32);
+        const std::uint64_t productLow = lowBottom + (lowTop << 32);
+        std::uint64_t productHigh = m * high + (lowTop >> 32) + (productLow < lowBottom ? 1 : 0);
+
+        // Fixed point with the binary point under the top bit: adding 1/2
+        // leaves round(x / pi) mod 2 in the top bit, and the rest, less 1/2,
+        // is the fraction f = x / pi - n in [-1/2, 1/2).
+        productHigh += std::uint64_t (1) << 62;
+        const bool odd = (productHigh >> 63) != 0;
+        std::int64_t fractionHigh = (std::int64_t) (productHigh & ~(std::uint64_t (1) << 63)) - ((std::int64_t) 1 << 62);
+        std::uint64_t fractionLow = productLow;
+
+        const bool negative = fractionHigh < 0;
+        if (negative)
+        {
+            fractionHigh = -fractionHigh - (fractionLow != 0 ? 1 : 0);
+            fractionLow = 0 - fractionLow;
+        }
+
+        // |f| from two non-negative parts, so nothing cancels.
+        const double magnitude = (double) fractionHigh * 0x1p-63 + (double) fractionLow * 0x1p-127;
+        const double s = sineOfReduced ((negative ? -magnitude : magnitude) * 0x1.921fb54442d18p+1);
+        return (odd != ((bits >> 31) != 0)) ? -(float) s : (float) s;
+    }
+}
+
 namespace
 {
-    void sineOfProductsScalar (const float* in, const float* drive, float* out, int from, int to) noexcept
-    {
-        for (int i = from; i < to; ++i)
-            out[i] = std::sin (in[i] * drive[i]);
-    }
+#if QUILLMOOR_FLOAT_SINE_VECTOR
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef std::int32_t Ints __attribute__ ((vector_size (16)));
+    typedef std::uint32_t Bits __attribute__ ((vector_size (16)));
+    typedef double Doubles __attribute__ ((vector_size (32)));
 
-#if QUILLMOOR_SINE_AVX2
-    // The float sine's kernel: reduction by pi/2 (2/pi prescaled by 2^24, so
-    // the quadrant lands in bits 24 and up) and the sine and cosine
-    // polynomials on [-pi/4, pi/4], evaluated in double.
-    constexpr double twoOverPiScaled = 0x1.45f306dc9c883p+23;
-    constexpr double halfPi = 0x1.921fb54442d18p+0;
-    constexpr double s1 = -0x1.555545995a603p-3;
-    constexpr double s2 = 0x1.1107605230bc4p-7;
-    constexpr double s3 = -0x1.994eb3774cf24p-13;
-    constexpr double c0 = 1.0;
-    constexpr double c1 = -0x1.ffffffd0c621cp-2;
-    constexpr double c2 = 0x1.55553e1068f19p-5;
-    constexpr double c3 = -0x1.6c087e89a359dp-10;
-    constexpr double c4 = 0x1.99343027bf8c3p-16;
-
-    /** A 32-bit lane mask widened to the four double lanes. */
-    __attribute__ ((target ("avx2,fma"))) inline __m256d laneMask (__m128i mask32) noexcept
+    /** sineOfProducts, sineFloat's steps four samples at a time. Written with
+        the compiler's vector types and inlined into each caller, so the four
+        doubles take one register or two as the caller's target allows. */
+    __attribute__ ((always_inline)) inline void runFourAtATime (const float* in, const float* drive, float* out, int numSamples) noexcept
     {
-        return _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (mask32));
-    }
+        using namespace floatsine;
 
-    /** r - r^3/6 + ... given r and r^2, fused where the library fuses. */
-    __attribute__ ((target ("avx2,fma"))) inline __m256d sinePolynomial (__m256d r, __m256d r2) noexcept
-    {
-        const __m256d r3 = _mm256_mul_pd (r2, r);
-        const __m256d tail = _mm256_fmadd_pd (r2, _mm256_set1_pd (s3), _mm256_set1_pd (s2));
-        const __m256d r7 = _mm256_mul_pd (r2, r3);
-        return _mm256_fmadd_pd (tail, r7, _mm256_fmadd_pd (r3, _mm256_set1_pd (s1), r));
-    }
-
-    /** 1 - r^2/2 + ... given r^2. */
-    __attribute__ ((target ("avx2,fma"))) inline __m256d cosinePolynomial (__m256d r2) noexcept
-    {
-        const __m256d r4 = _mm256_mul_pd (r2, r2);
-        const __m256d head = _mm256_fmadd_pd (r2, _mm256_set1_pd (c1), _mm256_set1_pd (c0));
-        const __m256d tail = _mm256_fmadd_pd (r2, _mm256_set1_pd (c4), _mm256_set1_pd (c3));
-        const __m256d r6 = _mm256_mul_pd (r2, r4);
-        return _mm256_fmadd_pd (tail, r6, _mm256_fmadd_pd (r4, _mm256_set1_pd (c2), head));
-    }
-
-    __attribute__ ((target ("avx2,fma")))
-    void sineOfProductsAvx2 (const float* in, const float* drive, float* out, int numSamples) noexcept
-    {
-        const __m256d signBit = _mm256_set1_pd (-0.0);
         int i = 0;
-
         for (; i + 4 <= numSamples; i += 4)
         {
-            const __m128 y = _mm_mul_ps (_mm_loadu_ps (in + i), _mm_loadu_ps (drive + i));
-            const __m128i top12 = _mm_and_si128 (_mm_srli_epi32 (_mm_castps_si128 (y), 20), _mm_set1_epi32 (0x7ff));
+            Floats a, b;
+            std::memcpy (&a, in + i, sizeof a);
+            std::memcpy (&b, drive + i, sizeof b);
+            const Floats y = a * b;
+            const Bits bits = (Bits) y;
+            const Ints absBits = (Ints) (bits & 0x7fffffffu);
 
-            // From 120 up (and infinity, NaN) the library takes a long exact
-            // reduction; such values are rare here, so those four go one by one.
-            if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (top12, _mm_set1_epi32 (0x42e)))) != 0)
+            // A lane from 2^16 up (or infinite, or NaN) is rare: all four go one by one.
+            if (_mm_movemask_ps ((__m128) (absBits >= (std::int32_t) moderateLimitBits)) != 0)
             {
-                sineOfProductsScalar (in, drive, out, i, i + 4);
+                float products[4];
+                std::memcpy (products, &y, sizeof products);
+                for (int lane = 0; lane < 4; ++lane)
+                    out[i + lane] = sineFloat (products[lane]);
                 continue;
             }
 
-            const __m256d x = _mm256_cvtps_pd (y);
-            __m128 result;
+            const Ints small = absBits < (std::int32_t) smallLimitBits;
+            const int smallLanes = _mm_movemask_ps ((__m128) small);
+            Floats smallResult {};
 
-            if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (top12, _mm_set1_epi32 (0x3f3)))) == 0)
+            if (smallLanes != 0)
             {
-                // All below 0.75: no reduction, the sine polynomial of x itself.
-                result = _mm256_cvtpd_ps (sinePolynomial (x, _mm256_mul_pd (x, x)));
-            }
-            else
-            {
-                const __m128i quadrant = _mm_srai_epi32 (_mm_add_epi32 (_mm256_cvttpd_epi32 (_mm256_mul_pd (x, _mm256_set1_pd (twoOverPiScaled))),
-                                                                        _mm_set1_epi32 (0x800000)),
-                                                         24);
-                const __m256d r = _mm256_fnmadd_pd (_mm256_cvtepi32_pd (quadrant), _mm256_set1_pd (halfPi), x);
-                const __m256d r2 = _mm256_mul_pd (r, r);
+                const Floats z = y * y;
+                const Floats s = y + (y * z) * (((s4 * z + s3) * z + s2) * z + s1);
+                smallResult = (Floats) ((Bits) s | (bits & 0x80000000u));
 
-                const __m128i one = _mm_set1_epi32 (1), two = _mm_set1_epi32 (2);
-                const __m256d odd = laneMask (_mm_cmpeq_epi32 (_mm_and_si128 (quadrant, one), one));
-                const __m256d negativeSine = laneMask (_mm_cmpeq_epi32 (_mm_and_si128 (_mm_add_epi32 (quadrant, one), two), two));
-                const __m256d negativeCosine = laneMask (_mm_cmpeq_epi32 (_mm_and_si128 (quadrant, two), two));
-
-                // Even quadrants: the sine polynomial of +-r. Odd ones: the
-                // cosine polynomial, negated in quadrants 2 and 3 (negating
-                // every coefficient negates the result exactly).
-                const __m256d sine = sinePolynomial (_mm256_xor_pd (r, _mm256_and_pd (negativeSine, signBit)), r2);
-                const __m256d cosine = _mm256_xor_pd (cosinePolynomial (r2), _mm256_and_pd (negativeCosine, signBit));
-                result = _mm256_cvtpd_ps (_mm256_blendv_pd (sine, cosine, odd));
+                if (smallLanes == 0xf)
+                {
+                    std::memcpy (out + i, &smallResult, sizeof smallResult);
+                    continue;
+                }
             }
 
-            // Below 2^-12 the sine of y is y itself.
-            result = _mm_blendv_ps (result, y, _mm_castsi128_ps (_mm_cmplt_epi32 (top12, _mm_set1_epi32 (0x398))));
-            _mm_storeu_ps (out + i, result);
+            const Floats t = y * inversePi + roundingShift;
+            const Doubles n = __builtin_convertvector (t - roundingShift, Doubles);
+            const Doubles r = (__builtin_convertvector (y, Doubles) - n * piHi) - n * piLo;
+            const Doubles z = r * r;
+            const Doubles s = ((((c4 * z + c3) * z + c2) * z + c1) * z + 1.0) * r;
+            Floats result = (Floats) ((Bits) __builtin_convertvector (s, Floats) ^ ((Bits) t << 31));
+
+            if (smallLanes != 0)
+                result = (Floats) (((Ints) smallResult & small) | ((Ints) result & ~small));
+
+            std::memcpy (out + i, &result, sizeof result);
         }
 
-        sineOfProductsScalar (in, drive, out, i, numSamples);
+        for (; i < numSamples; ++i)
+            out[i] = sineFloat (in[i] * drive[i]);
     }
-
-    /** True when the kernel gives what this C library's sinf gives. These
-        inputs land on a different float when the sine is computed without
-        fused multiply-adds, as the library's plain build does. */
-    bool kernelMatchesLibrary() noexcept
+#else
+    void runOneAtATime (const float* in, const float* drive, float* out, int numSamples) noexcept
     {
-        constexpr int count = 12;
-        const float probes[count] { 0x1.ab6152p+5f, 0x1.46b80ep+6f, 0x1.46ba88p+6f, 0x1.52e6cp+6f, 0x1.9eb0a8p+6f, 0x1.d0f4aap+6f,
-                                    -0x1.ab6152p+5f, -0x1.46b80ep+6f, -0x1.46ba88p+6f, -0x1.52e6cp+6f, -0x1.9eb0a8p+6f, -0x1.d0f4aap+6f };
-        const float unitDrive[count] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-        float kernel[count];
-        sineOfProductsAvx2 (probes, unitDrive, kernel, count);
-
-        for (int i = 0; i < count; ++i)
-        {
-            volatile float opaque = probes[i]; // keep the compiler from folding the library call
-            const float library = std::sin ((float) opaque);
-            if (std::memcmp (&library, &kernel[i], sizeof library) != 0)
-                return false;
-        }
-        return true;
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = sineFloat (in[i] * drive[i]);
     }
-
-    // Decided once when the library loads, never on the audio thread.
-    const bool useAvx2 = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") && kernelMatchesLibrary();
-    }();
 #endif
+}
+
+#if QUILLMOOR_FLOAT_SINE_VECTOR
+void floatsine::sineOfProductsTwoWide (const float* in, const float* drive, float* out, int numSamples) noexcept
+{
+    runFourAtATime (in, drive, out, numSamples);
+}
+
+__attribute__ ((target ("avx"))) void floatsine::sineOfProductsFourWide (const float* in, const float* drive, float* out, int numSamples) noexcept
+{
+    runFourAtATime (in, drive, out, numSamples);
+}
+
+bool floatsine::cpuHasAvx() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx");
+}
+#else
+void floatsine::sineOfProductsTwoWide (const float* in, const float* drive, float* out, int numSamples) noexcept
+{
+    runOneAtATime (in, drive, out, numSamples);
+}
+
+void floatsine::sineOfProductsFourWide (const float* in, const float* drive, float* out, int numSamples) noexcept
+{
+    runOneAtATime (in, drive, out, numSamples);
+}
+
+bool floatsine::cpuHasAvx() noexcept { return false; }
+#endif
+
+namespace
+{
+    // Chosen once when the library loads; either gives the same results.
+    const auto sineOfProductsHere = floatsine::cpuHasAvx() ? floatsine::sineOfProductsFourWide : floatsine::sineOfProductsTwoWide;
 }
 
 void sineOfProducts (const float* in, const float* drive, float* out, int numSamples) noexcept
 {
-#if QUILLMOOR_SINE_AVX2
-    if (useAvx2)
-    {
-        sineOfProductsAvx2 (in, drive, out, numSamples);
-        return;
-    }
-#endif
-    sineOfProductsScalar (in, drive, out, 0, numSamples);
-}
-
-bool sineOfProductsIsVectorised() noexcept
-{
-#if QUILLMOOR_SINE_AVX2
-    return useAvx2;
-#else
-    return false;
-#endif
+    sineOfProductsHere (in, drive, out, numSamples);
 }
 
 } // namespace quillmoor

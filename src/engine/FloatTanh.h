@@ -1,19 +1,23 @@
 #pragma once
 
-// tanh in float for the filter's feedback path, four lanes at a time.
+// tanh in float for the filter's feedback path: tanhFloat one sample at a
+// time, tanhLanes four.
+//
+// Both take the steps of the float expm1/tanh of Sun's fdlibm (freely
+// redistributable): the same constants, the same operations in the same order,
+// plain float arithmetic with nothing fused and nothing from the C library. So
+// the two agree bit for bit on every input and on every x86-64 CPU, whatever
+// the C library; that matters, as the quantiser turns a one-ulp difference
+// into a whole step. The error stays within 2 ulp of the true tanh.
 //
 // Every sample of every channel waits on a tanh inside the filter's loop, so
-// its latency sets the engine's speed. Here the stereo pair shares one
+// its latency sets the engine's speed. In tanhLanes the stereo pair shares one
 // register and one pass; quiet and moderate signals take shorter paths behind
-// predictable branches, and within a path the lanes never branch. The steps
-// and constants are the float expm1/tanh of Sun's fdlibm (freely
-// redistributable), which is also what the C library's tanhf uses here, and
-// each lane takes exactly the operations that algorithm takes for its input.
-// The result is therefore bit-identical to std::tanh. That matters: the
-// quantiser turns a one-ulp difference into a whole step.
+// predictable branches, and within a path the lanes never branch. Each lane
+// takes exactly the operations the scalar steps take for its input.
 
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #define QUILLMOOR_FLOAT_TANH_SSE2 1
@@ -27,6 +31,120 @@
 
 namespace quillmoor
 {
+
+namespace floattanh
+{
+    inline std::uint32_t bitsOf (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    }
+
+    inline float fromBits (std::uint32_t bits) noexcept
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof x);
+        return x;
+    }
+
+    /** Adds k to the binary exponent of v (v is near 1, so no overflow). */
+    inline float scaleByPowerOfTwo (float v, int k) noexcept
+    {
+        return fromBits (bitsOf (v) + ((std::uint32_t) k << 23));
+    }
+
+    /** exp(u) - 1 for the arguments tanh passes: u in (-2, 0) or [2, 44).
+        Reduction by k ln2 (k = 1 and the overflow cases never occur here). */
+    inline float expMinusOneScalar (float u) noexcept
+    {
+        const std::uint32_t absBits = bitsOf (u) & 0x7fffffff;
+
+        if (absBits < 0x33000000) // |u| < 2^-25
+            return u;
+
+        int k = 0;
+        float r = u, c = 0.0f;
+
+        if (absBits > 0x3eb17218) // |u| > ln2/2
+        {
+            float hi, lo;
+            if (absBits < 0x3f851592) // below 3 ln2/2, where u is negative
+            {
+                hi = u + fromBits (0x3f317180);
+                lo = -fromBits (0x3717f7d1);
+                k = -1;
+            }
+            else
+            {
+                k = (int) (fromBits (0x3fb8aa3b) * u + ((bitsOf (u) >> 31) != 0 ? -0.5f : 0.5f));
+                const float t = (float) k;
+                hi = u - t * fromBits (0x3f317180); // exact for these k
+                lo = t * fromBits (0x3717f7d1);
+            }
+            r = hi - lo;
+            c = (hi - r) - lo;
+        }
+
+        const float hfx = 0.5f * r;
+        const float hxs = r * hfx;
+        const float r1 = 1.0f + hxs * (fromBits (0xbd088889) + hxs * (fromBits (0x3ad00d01) + hxs * (fromBits (0xb8a670cd)
+                                       + hxs * (fromBits (0x36867e54) + hxs * fromBits (0xb457edbb)))));
+        const float t = 3.0f - r1 * hfx;
+        float e = hxs * ((r1 - t) / (6.0f - r * t));
+
+        if (k == 0)
+            return r - (r * e - hxs);
+
+        e = r * (e - c) - c;
+        e -= hxs;
+
+        if (k == -1)
+            return 0.5f * (r - e) - 0.5f;
+
+        if (k <= -2 || k > 56)
+            return scaleByPowerOfTwo (1.0f - (e - r), k) - 1.0f;
+
+        if (k < 23)
+            return scaleByPowerOfTwo (fromBits (0x3f800000 - (0x1000000u >> k)) - (e - r), k);
+
+        return scaleByPowerOfTwo ((r - (e + fromBits ((std::uint32_t) (0x7f - k) << 23))) + 1.0f, k);
+    }
+}
+
+/** tanh of one float. */
+inline float tanhFloat (float x) noexcept
+{
+    using namespace floattanh;
+
+    const std::uint32_t absBits = bitsOf (x) & 0x7fffffff;
+
+    if (absBits > 0x7f800000) // NaN
+        return x + x;
+
+    if (absBits < 0x24000000) // |x| < 2^-55, zero too
+        return x * (1.0f + x);
+
+    const float a = fromBits (absBits);
+    float z;
+
+    if (absBits >= 0x41b00000) // |x| >= 22, infinity too
+    {
+        z = 1.0f;
+    }
+    else if (absBits >= 0x3f800000)
+    {
+        const float t = expMinusOneScalar (a + a);
+        z = 1.0f - 2.0f / (t + 2.0f);
+    }
+    else
+    {
+        const float t = expMinusOneScalar (-(a + a));
+        z = -t / (t + 2.0f);
+    }
+
+    return (bitsOf (x) >> 31) != 0 ? -z : z;
+}
 
 #if QUILLMOOR_FLOAT_TANH_SSE2
 
@@ -237,12 +355,6 @@ inline __m128 tanhLanes (__m128 x) noexcept
 
     return floattanh::withReduction (x);
 }
-
-inline float tanhFloat (float x) noexcept { return _mm_cvtss_f32 (tanhLanes (_mm_set_ss (x))); }
-
-#else
-
-inline float tanhFloat (float x) noexcept { return std::tanh (x); }
 
 #endif
 

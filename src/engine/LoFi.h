@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DiscreteValues.h"
+#include "engine/FloatSine.h"
 #include "engine/SampleHoldState.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@ namespace quillmoor
 {
 
 /** Sine shaper; folds the wave once the driven signal passes +-pi/2. */
-inline float sineShape (float x, float drive) noexcept { return std::sin (x * drive); }
+inline float sineShape (float x, float drive) noexcept { return sineFloat (x * drive); }
 
 /** Sample-rate reducer: each held value lasts holdLength + 1 samples. */
 inline float sampleAndHold (SampleHoldState& s, float y, int holdLength) noexcept
