@@ -1,4 +1,6 @@
 #include "LiteralChain.h"
+#include "engine/FloatSine.h"
+#include "engine/FloatTanh.h"
 #include "engine/ModTargets.h"
 #include "engine/WavetableLFO.h"
 
@@ -135,7 +137,7 @@ float LiteralChain::filterSample (FilterState& s, float x, float cutoffHz, float
     const float gf = (float) g;
 
     const float hp = (x - s.s1 * twoRPlusG - s.s2) * h;
-    const float bp = std::tanh ((hp * gf + s.s1) * 1.04f);
+    const float bp = tanhFloat ((hp * gf + s.s1) * 1.04f);
     const float lp = bp * gf + s.s2;
 
     s.s1 = hp * gf + bp;
@@ -314,11 +316,11 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const BlockSetting
             const float x = data[i];
             const float drive = driveLane[idx];
 
-            const float v = distortionRouting == 0 ? std::sin (x * drive) : x;
+            const float v = distortionRouting == 0 ? sineFloat (x * drive) : x;
             float y = filterSample (filters[c], v, modLanes[0][idx], modLanes[1][idx], filterType);
 
             if (distortionRouting == 1)
-                y = std::sin (y * drive);
+                y = sineFloat (y * drive);
 
             const int holdLength = (int) modLanes[2][idx];
             const int levels = (int) modLanes[3][idx];
