@@ -54,6 +54,16 @@ namespace floattanh
         return fromBits (bitsOf (v) + ((std::uint32_t) k << 23));
     }
 
+    /** The rational correction term of expm1 on the primary range, given
+        r, r/2 and r^2/2. */
+    inline float correctionScalar (float r, float hfx, float hxs) noexcept
+    {
+        const float r1 = 1.0f + hxs * (fromBits (0xbd088889) + hxs * (fromBits (0x3ad00d01) + hxs * (fromBits (0xb8a670cd)
+                                       + hxs * (fromBits (0x36867e54) + hxs * fromBits (0xb457edbb)))));
+        const float t = 3.0f - r1 * hfx;
+        return hxs * ((r1 - t) / (6.0f - r * t));
+    }
+
     /** exp(u) - 1 for the arguments tanh passes: u in (-2, 0) or [2, 44).
         Reduction by k ln2 (k = 1 and the overflow cases never occur here). */
     inline float expMinusOneScalar (float u) noexcept
@@ -88,10 +98,7 @@ namespace floattanh
 
         const float hfx = 0.5f * r;
         const float hxs = r * hfx;
-        const float r1 = 1.0f + hxs * (fromBits (0xbd088889) + hxs * (fromBits (0x3ad00d01) + hxs * (fromBits (0xb8a670cd)
-                                       + hxs * (fromBits (0x36867e54) + hxs * fromBits (0xb457edbb)))));
-        const float t = 3.0f - r1 * hfx;
-        float e = hxs * ((r1 - t) / (6.0f - r * t));
+        float e = correctionScalar (r, hfx, hxs);
 
         if (k == 0)
             return r - (r * e - hxs);
@@ -118,14 +125,23 @@ inline float tanhFloat (float x) noexcept
     using namespace floattanh;
 
     const std::uint32_t absBits = bitsOf (x) & 0x7fffffff;
+    const float a = fromBits (absBits);
+
+    // The quiet path of tanhLanes, which most audio takes: below ln2/4 expm1
+    // needs no reduction, and zero and tiny values come out as x (1 + x)
+    // would give them. u^2/2 is taken as x^2 + x^2, as there.
+    if (absBits <= 0x3e317218)
+    {
+        const float minusA = -a;
+        const float u = minusA + minusA;
+        const float hxs = x * x + x * x;
+        const float em1 = u - (u * correctionScalar (u, minusA, hxs) - hxs);
+        return fromBits (bitsOf (-em1 / (em1 + 2.0f)) | (bitsOf (x) & 0x80000000));
+    }
 
     if (absBits > 0x7f800000) // NaN
         return x + x;
 
-    if (absBits < 0x24000000) // |x| < 2^-55, zero too
-        return x * (1.0f + x);
-
-    const float a = fromBits (absBits);
     float z;
 
     if (absBits >= 0x41b00000) // |x| >= 22, infinity too
