@@ -12,6 +12,8 @@
 // same operations run four doubles to a register instead of two; that only
 // changes the speed.
 
+#include "engine/FloatBits.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -65,20 +67,6 @@ namespace floatsine
     /** sin x for |x| >= 2^16, infinities and NaN: the reduction takes x / pi
         mod 2 from 128 bits of 1/pi in integer arithmetic. */
     float sineOfLarge (float x) noexcept;
-
-    inline std::uint32_t bitsOf (float x) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        return bits;
-    }
-
-    inline float fromBits (std::uint32_t bits) noexcept
-    {
-        float x;
-        std::memcpy (&x, &bits, sizeof x);
-        return x;
-    }
 
     /** sineOfProducts with two doubles to a register, on any CPU with SSE2. */
     void sineOfProductsTwoWide (const float* in, const float* drive, float* out, int numSamples) noexcept;

@@ -16,6 +16,8 @@
 // predictable branches, and within a path the lanes never branch. Each lane
 // takes exactly the operations the scalar steps take for its input.
 
+#include "engine/FloatBits.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -34,20 +36,6 @@ namespace quillmoor
 
 namespace floattanh
 {
-    inline std::uint32_t bitsOf (float x) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        return bits;
-    }
-
-    inline float fromBits (std::uint32_t bits) noexcept
-    {
-        float x;
-        std::memcpy (&x, &bits, sizeof x);
-        return x;
-    }
-
     /** Adds k to the binary exponent of v (v is near 1, so no overflow). */
     inline float scaleByPowerOfTwo (float v, int k) noexcept
     {

@@ -6,22 +6,13 @@
 #include <cstring>
 #include <algorithm>
 
+#include "engine/FloatBits.h"
+
 namespace quillmoor::test
 {
 
-inline std::uint32_t bitsOf (float x)
-{
-    std::uint32_t u;
-    std::memcpy (&u, &x, sizeof u);
-    return u;
-}
-
-inline float fromBits (std::uint32_t u)
-{
-    float x;
-    std::memcpy (&x, &u, sizeof x);
-    return x;
-}
+using quillmoor::bitsOf;
+using quillmoor::fromBits;
 
 /** Same bit pattern, or both NaN (whose payloads may differ). */
 inline bool sameResult (float expected, float actual)
