@@ -149,7 +149,7 @@ void Engine::prepareOversampling (double sampleRate, const BlockSettings& curren
     }
 
     const int raisedCapacity = capacity * factorOf (maxOversampling);
-    raisedLanes.setSize (3, raisedCapacity);
+    raisedLanes.setSize (1, raisedCapacity);
     raisedCoefficients.resize ((size_t) raisedCapacity);
 
     const int delaySize = juce::nextPowerOfTwo (longestLatency + 1);
@@ -626,23 +626,35 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     }
     else
     {
-        auto* cutoff = raisedLanes.getWritePointer (1);
-        auto* resonance = raisedLanes.getWritePointer (2);
-        raiseLane (lanes.cutoff, cutoffLaneEnd, cutoff, numSamples, factor);
-        raiseLane (lanes.resonance, resonanceLaneEnd, resonance, numSamples, factor);
+        // Cutoff and resonance are raised as coefficients: exact at every host
+        // sample, linear steps between, so a tangent is taken per host sample
+        // rather than per raised one.
+        float lastF = cutoffLaneEnd, lastR = resonanceLaneEnd;
+        auto previous = coefficientsFor (lastF, lastR);
+        const float step = 1.0f / (float) factor;
 
-        float lastF = cutoff[0], lastR = resonance[0];
-        auto current = coefficientsFor (lastF, lastR);
-
-        for (int j = 0; j < raisedCount; ++j)
+        for (int i = 0; i < numSamples; ++i)
         {
-            if (cutoff[j] != lastF || resonance[j] != lastR)
+            auto current = previous;
+            if (lanes.cutoff[i] != lastF || lanes.resonance[i] != lastR)
             {
-                lastF = cutoff[j];
-                lastR = resonance[j];
+                lastF = lanes.cutoff[i];
+                lastR = lanes.resonance[i];
                 current = coefficientsFor (lastF, lastR);
             }
-            coefficients[j] = current;
+
+            auto* out = coefficients + (size_t) i * (size_t) factor;
+            for (int k = 0; k < factor - 1; ++k)
+            {
+                const float t = (float) (k + 1) * step;
+                out[k] = current;
+                out[k].g = previous.g + (current.g - previous.g) * t;
+                out[k].h = previous.h + (current.h - previous.h) * t;
+                out[k].twoRPlusG = previous.twoRPlusG + (current.twoRPlusG - previous.twoRPlusG) * t;
+                out[k].r = previous.r + (current.r - previous.r) * t;
+            }
+            out[factor - 1] = current;
+            previous = current;
         }
         coefficientStep = 1;
     }

@@ -170,7 +170,7 @@ private:
     std::array<float, maxOversampling + 1> raisedMaxCutoffs {};
     // The last host-rate values of the raised lanes, where the next span's ramps start.
     float cutoffLaneEnd = 0.0f, resonanceLaneEnd = 0.0f, driveLaneEnd = 1.0f;
-    // Drive, cutoff and resonance at the raised rate, and their coefficients.
+    // The drive lane at the raised rate, and the filter's coefficients there.
     juce::AudioBuffer<float> raisedLanes;
     std::vector<FilterCoefficients> raisedCoefficients;
     // The dry path's delay, long enough for the largest latency.
