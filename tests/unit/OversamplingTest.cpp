@@ -2,9 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Counts the allocations the test's own thread makes while it asks to.
+namespace
+{
+thread_local bool countingAllocations = false;
+std::atomic<int> allocationsCounted { 0 };
+}
+
+void* operator new (std::size_t size)
+{
+    if (countingAllocations)
+        ++allocationsCounted;
+
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -257,7 +280,7 @@ TEST (Oversampling, LatencyIsReportedAndTheDryPathLinesUp)
 TEST (Oversampling, SwitchingWhileRunningStaysFinite)
 {
     // Every factor to every other, mid-stream, through a driven, resonant,
-    // modulated sound and both routings.
+    // modulated sound and both routings, without one allocation.
     Engine engine;
     auto settings = settingsWith ({ { "Drive", 80.0f }, { "Resonance", 95.0f }, { "Cutoff", 12000.0f }, { "Rate", 3.0f },
                                     { "Cutoff_Mod_Source", 1.0f }, { "Cutoff_Mod_Depth", 0.7f }, { "LFO_1_Rate", 9.0f },
@@ -275,11 +298,14 @@ TEST (Oversampling, SwitchingWhileRunningStaysFinite)
         settings[Param::distortionRouting] = (float) (block % 2);
 
         juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, start, blockSize - (block % 3) * 100);
+        countingAllocations = true;
         engine.process (part, settings, Transport {});
+        countingAllocations = false;
         EXPECT_EQ (engine.latencySamples(), engine.latencyOf (choice));
     }
 
     EXPECT_TRUE (allFinite (audio));
+    EXPECT_EQ (allocationsCounted.load(), 0) << "the audio thread allocated";
 }
 
 TEST (Oversampling, ProcessorTellsTheHostTheNewLatency)
