@@ -24,6 +24,7 @@ struct Case
     const char* name;
     double sampleRate;
     const Settings* settings;
+    int oversampling = 0; // the literal chain has no oversampling, so only Off is compared with it
 };
 
 const Settings defaults {};
@@ -31,6 +32,9 @@ const Case cases[] {
     { "defaults/48k", 48000.0, &defaults },
     { "heavy/48k", 48000.0, &heavySettings },
     { "heavy/96k", 96000.0, &heavySettings },
+    { "heavy/48k/2x", 48000.0, &heavySettings, 1 },
+    { "heavy/48k/4x", 48000.0, &heavySettings, 2 },
+    { "heavy/48k/8x", 48000.0, &heavySettings, 3 },
 };
 
 juce::AudioBuffer<float> makeInput()
@@ -43,13 +47,17 @@ juce::AudioBuffer<float> makeInput()
     return input;
 }
 
-void applySettings (QuillmoorAudioProcessor& processor, const Settings& settings)
+void setParameter (QuillmoorAudioProcessor& processor, const char* id, float value)
 {
-    for (const auto& [id, value] : settings)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void applySettings (QuillmoorAudioProcessor& processor, const Case& c)
+{
+    for (const auto& [id, value] : *c.settings)
+        setParameter (processor, id, value);
+    setParameter (processor, "Oversampling", (float) c.oversampling);
 }
 
 constexpr double framesPerIteration = (double) blockSize * numBlocks;
@@ -88,7 +96,7 @@ void timeBlocks (benchmark::State& state, double sampleRate, ProcessBlock&& proc
 void processorBenchmark (benchmark::State& state, Case c)
 {
     QuillmoorAudioProcessor processor;
-    applySettings (processor, *c.settings);
+    applySettings (processor, c);
     processor.prepareToPlay (c.sampleRate, blockSize);
     juce::MidiBuffer midi;
 
@@ -98,7 +106,7 @@ void processorBenchmark (benchmark::State& state, Case c)
 void literalBenchmark (benchmark::State& state, Case c)
 {
     QuillmoorAudioProcessor processor;
-    applySettings (processor, *c.settings);
+    applySettings (processor, c);
     const auto settings = processor.currentSettings();
 
     LiteralChain literal (processor.lfoSeeds());
@@ -137,6 +145,22 @@ public:
             std::printf ("%-14s %12.2f %9.3f%% %12.2f %7.2fx\n", c.name, fast->second, share, slow->second,
                          slow->second / fast->second);
         }
+
+        const auto off = nsPerFrame.find ("processor/heavy/48k");
+        if (off == nsPerFrame.end())
+            return;
+
+        std::printf ("\nOversampling, heavy setting at 48 kHz, against Off.\n");
+        std::printf ("%-14s %12s %10s %10s\n", "setting", "ns/frame", "core %", "x Off");
+        for (const auto& c : cases)
+        {
+            const auto found = nsPerFrame.find (std::string ("processor/") + c.name);
+            if (found == nsPerFrame.end() || c.settings != &heavySettings || c.sampleRate != 48000.0)
+                continue;
+
+            std::printf ("%-14s %12.2f %9.3f%% %9.2fx\n", c.name, found->second, found->second * 1.0e-9 * c.sampleRate * 100.0,
+                         found->second / off->second);
+        }
     }
 
 private:
@@ -151,7 +175,8 @@ int main (int argc, char** argv)
     for (const auto& c : cases)
     {
         benchmark::RegisterBenchmark ((std::string ("processor/") + c.name).c_str(), processorBenchmark, c)->Unit (benchmark::kMillisecond);
-        benchmark::RegisterBenchmark ((std::string ("literal/") + c.name).c_str(), literalBenchmark, c)->Unit (benchmark::kMillisecond);
+        if (c.oversampling == 0)
+            benchmark::RegisterBenchmark ((std::string ("literal/") + c.name).c_str(), literalBenchmark, c)->Unit (benchmark::kMillisecond);
     }
 
     benchmark::Initialize (&argc, argv);

@@ -190,8 +190,44 @@ juce::PopupMenu Footer::buildSettingsMenu()
         if (safe != nullptr && safe->context.preferences != nullptr)
             safe->context.preferences->getFile().revealToUser();
     });
+    menu.addSubMenu ("OVERSAMPLING", buildOversamplingMenu());
     menu.addItem (versionItemId, versionText(), false, false);
     return menu;
+}
+
+juce::PopupMenu Footer::buildOversamplingMenu()
+{
+    const auto& info = infoOf (Param::oversampling);
+    auto* parameter = context.parameters.getParameter (info.id);
+    jassert (parameter != nullptr);
+
+    const int current = parameter != nullptr ? juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) : 0;
+    const juce::Component::SafePointer<Footer> safe (this);
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+
+    for (int choice = 0; choice < info.choices.count; ++choice)
+    {
+        menu.addItem (juce::String (info.choices[choice]).toUpperCase(), true, choice == current, [safe, choice]
+        {
+            if (safe != nullptr)
+                safe->setOversampling (choice);
+        });
+    }
+
+    return menu;
+}
+
+void Footer::setOversampling (int choice)
+{
+    auto* parameter = context.parameters.getParameter (infoOf (Param::oversampling).id);
+    if (parameter == nullptr)
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) choice));
+    parameter->endChangeGesture();
 }
 
 void Footer::showSettingsMenu()

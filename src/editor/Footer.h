@@ -38,6 +38,11 @@ public:
     /** "SAVE PRESET...", a separator, then one entry per name with ID index + 1. */
     juce::PopupMenu buildPresetMenu (const juce::StringArray& names);
     juce::PopupMenu buildSettingsMenu();
+    /** "OFF", "2X", "4X", "8X", the current one ticked. */
+    juce::PopupMenu buildOversamplingMenu();
+
+    /** Sets Oversampling (0 = off, 1 to 3 = 2x to 8x) inside a change gesture. */
+    void setOversampling (int choice);
 
     /** What a preset-menu result does: a positive ID loads names[ID - 1]. */
     void handlePresetMenuResult (const juce::StringArray& names, int result);

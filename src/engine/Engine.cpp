@@ -90,7 +90,94 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
         smoother->reset (sampleRate, smoothingSeconds);
 
     dcBlocker.prepare (sampleRate);
+    prepareOversampling (sampleRate, current);
     reset (current);
+}
+
+namespace
+{
+    /** Half-band FIR stages, linear phase so the dry path can be delayed to
+        line up exactly. The first stage (next to the host rate) passes to
+        about 20 kHz and stops from 28 kHz at 48 kHz, so nothing it lets
+        through folds below 20 kHz; the later stages only have to keep their
+        images off that band, so they can be much shorter. The stopbands go
+        deep because the shaper lifts what little image is left. The later
+        stages' down filters are one size longer than their up filters: that
+        makes every latency a whole number of host samples, so no fractional
+        delay smears the wet path against the dry. */
+    std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numStages)
+    {
+        using Filter = juce::dsp::Oversampling<float>::FilterType;
+        auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (2);
+
+        for (int n = 0; n < numStages; ++n)
+        {
+            if (n == 0)
+                oversampler->addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.08f, -120.0f, 0.08f, -120.0f);
+            else
+                oversampler->addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.2f, -115.0f, 0.2f, -125.0f);
+        }
+
+        oversampler->setUsingIntegerLatency (true);
+        jassert (oversampler->getLatencyInSamples() == std::floor (oversampler->getLatencyInSamples()));
+        return oversampler;
+    }
+}
+
+void Engine::prepareOversampling (double sampleRate, const BlockSettings& current)
+{
+    // The filter designs do not depend on the rate, so they are made once.
+    if (oversamplers[0] == nullptr)
+        for (int i = 0; i < maxOversampling; ++i)
+            oversamplers[(size_t) i] = makeOversampler (i + 1);
+
+    const int capacity = scratch.capacity();
+    int longestLatency = 0;
+
+    for (int choice = 0; choice <= maxOversampling; ++choice)
+    {
+        const double raisedRate = sampleRate * factorOf (choice);
+        raisedMaxCutoffs[(size_t) choice] = StateVariableFilter::maxCutoffFor (raisedRate);
+
+        if (choice > 0)
+        {
+            auto& oversampler = *oversamplers[(size_t) choice - 1];
+            oversampler.initProcessing ((size_t) capacity);
+            latencies[(size_t) choice] = juce::roundToInt (oversampler.getLatencyInSamples());
+            longestLatency = juce::jmax (longestLatency, latencies[(size_t) choice]);
+        }
+    }
+
+    const int raisedCapacity = capacity * factorOf (maxOversampling);
+    raisedLanes.setSize (1, raisedCapacity);
+    raisedCoefficients.resize ((size_t) raisedCapacity);
+
+    const int delaySize = juce::nextPowerOfTwo (longestLatency + 1);
+    dryDelay.setSize (2, delaySize);
+    dryDelayMask = delaySize - 1;
+
+    oversamplingChoice = juce::jlimit (0, maxOversampling, current.choice (Param::oversampling));
+}
+
+int Engine::latencyOf (int oversampling) const noexcept
+{
+    return latencies[(size_t) juce::jlimit (0, maxOversampling, oversampling)];
+}
+
+void Engine::followOversamplingSetting (const BlockSettings& settings) noexcept
+{
+    const int choice = juce::jlimit (0, maxOversampling, settings.choice (Param::oversampling));
+    if (choice == oversamplingChoice)
+        return;
+
+    // Everything was sized in prepare; a switch only clears what the new
+    // setting would otherwise start from.
+    oversamplingChoice = choice;
+    if (choice > 0)
+        oversamplers[(size_t) choice - 1]->reset();
+
+    dryDelay.clear();
+    dryDelayWrite = 0;
 }
 
 void Engine::reset (const BlockSettings& current) noexcept
@@ -110,6 +197,17 @@ void Engine::reset (const BlockSettings& current) noexcept
     gainSmoother.setCurrentAndTargetValue (targets.gain);
     mixSmoother.setCurrentAndTargetValue (targets.mix);
 
+    cutoffLaneEnd = targets.cutoff;
+    driveLaneEnd = targets.drive;
+    resonanceLaneEnd = current[Param::resonance] * infoOf (ModTarget::resonance).laneUnit * resonanceFactor;
+
+    for (auto& oversampler : oversamplers)
+        if (oversampler != nullptr)
+            oversampler->reset();
+
+    dryDelay.clear();
+    dryDelayWrite = 0;
+
     dcBlocker.reset();
 }
 
@@ -125,6 +223,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& set
     if (scratch.capacity() == 0 || numSamples == 0 || buffer.getNumChannels() == 0)
         return;
 
+    followOversamplingSetting (settings);
     const auto controls = readSettings (settings);
 
     if (transportRestarted)
@@ -379,6 +478,17 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     auto unmodulated = [this] (ModTarget t) { return modSourceLanes[(size_t) t] == nullptr; };
     const bool filterSteady = cutoffSmootherSteady && unmodulated (ModTarget::cutoff) && unmodulated (ModTarget::resonance);
     const bool mixSteady = mixSmootherSteady && unmodulated (ModTarget::dryWetMix);
+
+    if (oversamplingChoice > 0)
+    {
+        processRaisedSpan (left, right, numSamples, controls,
+                           { cutoff, resonance, driveLane, gainLane, rate, bits, filterSteady },
+                           fillCrossfadeGains (mix, mixSteady ? 1 : numSamples), mixSteady ? 0u : 1u);
+        rememberLaneEnds (cutoff, resonance, driveLane, numSamples);
+        return;
+    }
+
+    rememberLaneEnds (cutoff, resonance, driveLane, numSamples);
     const SharedSampleValues shared { fillFilterCoefficients (cutoff, resonance, filterSteady ? 1 : numSamples),
                                       filterSteady ? 0u : 1u,
                                       fillCrossfadeGains (mix, mixSteady ? 1 : numSamples),
@@ -443,6 +553,158 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
         for (int i = 0; i < numSamples; ++i)
             stage.finishStereo ({ wetLeft[i], wetRight[i] }, left, right, i, shared.gainsAt (i), holds, dc);
     }
+}
+
+void Engine::rememberLaneEnds (const float* cutoff, const float* resonance, const float* drive, int numSamples) noexcept
+{
+    cutoffLaneEnd = cutoff[numSamples - 1];
+    resonanceLaneEnd = resonance[numSamples - 1];
+    driveLaneEnd = drive[numSamples - 1];
+}
+
+void Engine::raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept
+{
+    // A steady lane stays exactly steady: from + 0 * anything is from.
+    const float step = 1.0f / (float) factor;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float from = i == 0 ? previous : lane[i - 1];
+        const float to = lane[i];
+        const float difference = to - from;
+        float* out = raised + (size_t) i * (size_t) factor;
+
+        for (int k = 0; k < factor - 1; ++k)
+            out[k] = from + difference * ((float) (k + 1) * step);
+        out[factor - 1] = to;
+    }
+}
+
+void Engine::delayDryPath (float* left, float* right, int numSamples) noexcept
+{
+    const int delay = latencySamples();
+    auto* lineLeft = dryDelay.getWritePointer (0);
+    auto* lineRight = dryDelay.getWritePointer (1);
+    int write = dryDelayWrite;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lineLeft[write] = left[i];
+        lineRight[write] = right[i];
+        const int read = (write - delay) & dryDelayMask;
+        left[i] = lineLeft[read];
+        right[i] = lineRight[read];
+        write = (write + 1) & dryDelayMask;
+    }
+
+    dryDelayWrite = write;
+}
+
+void Engine::processRaisedSpan (float* left, float* right, int numSamples, const BlockControls& controls,
+                                const SpanLanes& lanes, const CrossfadeGains* gains, size_t gainStep) noexcept
+{
+    const int factor = factorOf (oversamplingChoice);
+    const int raisedCount = numSamples * factor;
+    auto& oversampler = *oversamplers[(size_t) oversamplingChoice - 1];
+
+    auto* raisedDrive = raisedLanes.getWritePointer (0);
+    raiseLane (lanes.drive, driveLaneEnd, raisedDrive, numSamples, factor);
+
+    // The filter's coefficients at the rate it runs at: its tangent and its
+    // Nyquist guard follow that rate.
+    const float maxCutoff = raisedMaxCutoffs[(size_t) oversamplingChoice];
+    const auto coefficientsFor = [this, factor, maxCutoff] (float cutoffHz, float resonance)
+    {
+        return StateVariableFilter::raisedCoefficients (cutoffHz, resonance, samplePeriod, factor, maxCutoff);
+    };
+    auto* coefficients = raisedCoefficients.data();
+    size_t coefficientStep = 0;
+
+    if (lanes.filterSteady)
+    {
+        coefficients[0] = coefficientsFor (lanes.cutoff[0], lanes.resonance[0]);
+    }
+    else
+    {
+        // Cutoff and resonance are raised as coefficients: exact at every host
+        // sample, linear steps between, so a tangent is taken per host sample
+        // rather than per raised one.
+        float lastF = cutoffLaneEnd, lastR = resonanceLaneEnd;
+        auto previous = coefficientsFor (lastF, lastR);
+        const float step = 1.0f / (float) factor;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto current = previous;
+            if (lanes.cutoff[i] != lastF || lanes.resonance[i] != lastR)
+            {
+                lastF = lanes.cutoff[i];
+                lastR = lanes.resonance[i];
+                current = coefficientsFor (lastF, lastR);
+            }
+
+            auto* out = coefficients + (size_t) i * (size_t) factor;
+            for (int k = 0; k < factor - 1; ++k)
+            {
+                const float t = (float) (k + 1) * step;
+                out[k] = current;
+                out[k].g = previous.g + (current.g - previous.g) * t;
+                out[k].h = previous.h + (current.h - previous.h) * t;
+                out[k].twoRPlusG = previous.twoRPlusG + (current.twoRPlusG - previous.twoRPlusG) * t;
+                out[k].r = previous.r + (current.r - previous.r) * t;
+            }
+            out[factor - 1] = current;
+            previous = current;
+        }
+        coefficientStep = 1;
+    }
+
+    auto* wetLeft = wetPath.getWritePointer (0);
+    auto* wetRight = wetPath.getWritePointer (1);
+    std::copy (left, left + numSamples, wetLeft);
+    std::copy (right, right + numSamples, wetRight);
+
+    juce::dsp::AudioBlock<float> wet (wetPath.getArrayOfWritePointers(), 2, (size_t) numSamples);
+    auto up = oversampler.processSamplesUp (wet);
+    auto* upLeft = up.getChannelPointer (0);
+    auto* upRight = up.getChannelPointer (1);
+
+    const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
+    if (! shapeAfter)
+    {
+        sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
+        sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
+    }
+
+    StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
+    for (int j = 0; j < raisedCount; ++j)
+    {
+        const auto y = filter.process (coefficients[(size_t) j * coefficientStep], { upLeft[j], upRight[j] }, controls.filterType);
+        upLeft[j] = y.left;
+        upRight[j] = y.right;
+    }
+    filter.storeTo (filterStates[0], filterStates[1]);
+
+    if (shapeAfter)
+    {
+        sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
+        sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
+    }
+
+    oversampler.processSamplesDown (wet);
+
+    if (! controls.lfosHeard)
+        for (int i = 0; i < numSamples; ++i)
+            stepUnheardLfos();
+
+    delayDryPath (left, right, numSamples);
+
+    const OutputStage stage { controls.loFiRouting, lanes.gain, lanes.rate, lanes.bits };
+    DcBlocker::StereoPass dc (dcBlocker);
+    auto* holds = sampleHoldStates.data();
+
+    for (int i = 0; i < numSamples; ++i)
+        stage.finishStereo ({ wetLeft[i], wetRight[i] }, left, right, i, gains[(size_t) i * gainStep], holds, dc);
 }
 
 void Engine::recoverFromNonFiniteInput (StereoSample lastOutput) noexcept

@@ -14,6 +14,7 @@
 #include "engine/WavetableLFO.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -59,6 +60,16 @@ public:
     void process (juce::AudioBuffer<float>&, const BlockSettings&, const Transport&) noexcept;
 
     static constexpr double smoothingSeconds = 0.06;
+
+    /** The rate factor of an Oversampling setting: 1, 2, 4 or 8. */
+    static constexpr int factorOf (int oversampling) noexcept { return 1 << oversampling; }
+    static constexpr int maxOversampling = 3;
+
+    /** Host samples the wet path lags at the setting the last block ran (or
+        prepare saw); the dry path is delayed to match. */
+    int latencySamples() const noexcept { return latencyOf (oversamplingChoice); }
+    /** The same for any setting; 0 before prepare. */
+    int latencyOf (int oversampling) const noexcept;
 
     // What the last block left behind, for checks and tools.
     const float* lane (ScratchBuffers::Lane lane) const noexcept { return scratch.read (lane); }
@@ -117,7 +128,27 @@ private:
     /** True when playback starts at the very beginning. */
     bool followTransport (const Transport&) noexcept;
     BlockControls readSettings (const BlockSettings&) noexcept;
+    /** The host-rate lanes a raised span needs beyond the shared values. */
+    struct SpanLanes
+    {
+        const float* cutoff;
+        const float* resonance;
+        const float* drive;
+        const float* gain;
+        const float* rate;
+        const float* bits;
+        bool filterSteady;
+    };
+
     void processSpan (float* left, float* right, int numSamples, const BlockControls&) noexcept;
+    void processRaisedSpan (float* left, float* right, int numSamples, const BlockControls&, const SpanLanes&,
+                            const CrossfadeGains* gains, size_t gainStep) noexcept;
+    void prepareOversampling (double sampleRate, const BlockSettings& current);
+    void followOversamplingSetting (const BlockSettings&) noexcept;
+    void rememberLaneEnds (const float* cutoff, const float* resonance, const float* drive, int numSamples) noexcept;
+    void delayDryPath (float* left, float* right, int numSamples) noexcept;
+    /** Linear steps from the previous span's last value to each new one. */
+    static void raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept;
     void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
     const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
     const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept;
@@ -133,6 +164,19 @@ private:
     }
 
     double currentSampleRate = 44100.0;
+    int oversamplingChoice = 0;
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, maxOversampling> oversamplers;
+    std::array<int, maxOversampling + 1> latencies {};
+    std::array<float, maxOversampling + 1> raisedMaxCutoffs {};
+    // The last host-rate values of the raised lanes, where the next span's ramps start.
+    float cutoffLaneEnd = 0.0f, resonanceLaneEnd = 0.0f, driveLaneEnd = 1.0f;
+    // The drive lane at the raised rate, and the filter's coefficients there.
+    juce::AudioBuffer<float> raisedLanes;
+    std::vector<FilterCoefficients> raisedCoefficients;
+    // The dry path's delay, long enough for the largest latency.
+    juce::AudioBuffer<float> dryDelay;
+    int dryDelayMask = 0;
+    int dryDelayWrite = 0;
     float currentBpm = 120.0f;
     float barLengthMs = 2000.0f;
     float resonanceFactor = 1.0f;

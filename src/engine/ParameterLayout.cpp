@@ -15,6 +15,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
             info.defaultValue,
             juce::AudioParameterFloatAttributes()
                 .withLabel (info.label)
+                .withAutomatable (info.automatable)
                 .withCategory (juce::AudioProcessorParameter::genericParameter)));
 
     return layout;

@@ -22,6 +22,7 @@ enum class Param : int
     rateModSource, rateModDepth,
     bitsModSource, bitsModDepth,
     dryWetMixModSource, dryWetMixModDepth,
+    oversampling,
     count
 };
 
@@ -53,6 +54,7 @@ inline constexpr std::array<const char*, numSyncedRates> syncedRateNames {
 };
 inline constexpr std::array<const char*, 2> offOnNames { "Off", "On" };
 inline constexpr std::array<const char*, 4> modSourceNames { "Off", "LFO 1", "LFO 2", "LFO MIX" };
+inline constexpr std::array<const char*, 4> oversamplingNames { "Off", "2x", "4x", "8x" };
 
 /** One row of the parameter table: every fact about one parameter. */
 struct ParameterInfo
@@ -66,6 +68,8 @@ struct ParameterInfo
     int randomiserOrder;
     /** Switches only: what each whole value means. */
     ChoiceNames choices {};
+    /** False for settings a host should not automate. */
+    bool automatable = true;
 
     juce::NormalisableRange<float> range() const { return { start, end, interval, skew }; }
     bool isSwitch() const noexcept { return choices.count > 0; }
@@ -73,7 +77,7 @@ struct ParameterInfo
 
 // clang-format off
 inline constexpr std::array<ParameterInfo, numParameters> parameterTable {{
-    //  ID                        name                    start    end       interval skew  default   label random choices
+    //  ID                        name                    start    end       interval skew  default   label random choices automatable
     { "Cutoff",                 "Cutoff",               80.0f,   18000.0f, 1.0f,    0.5f, 11000.0f, "Hz", 0  },
     { "Resonance",              "Resonance",            0.0f,    100.0f,   0.1f,    0.8f, 0.0f,     "%",  3  },
     { "Filter_Type",            "Filter Type",          0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   7,  filterTypeNames },
@@ -103,6 +107,7 @@ inline constexpr std::array<ParameterInfo, numParameters> parameterTable {{
     { "Bits_Mod_Depth",         "Bits Mod Depth",       0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   12 },
     { "Dry_Wet_Mix_Mod_Source", "Dry/Wet Mod Source",   0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   -1, modSourceNames },
     { "Dry_Wet_Mix_Mod_Depth",  "Dry/Wet Mod Depth",    0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   -1 },
+    { "Oversampling",           "Oversampling",         0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   -1, oversamplingNames, false },
 }};
 // clang-format on
 

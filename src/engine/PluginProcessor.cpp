@@ -44,6 +44,7 @@ EditorContext QuillmoorAudioProcessor::editorContext()
 void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, currentSettings());
+    setLatencySamples (engine.latencySamples());
 }
 
 void QuillmoorAudioProcessor::reset() { engine.reset (currentSettings()); }
@@ -67,6 +68,11 @@ void QuillmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     engine.process (buffer, rawParameters.read(), readPlayHead());
+
+    // A new Oversampling setting changes the latency. JUCE's wrappers pass the
+    // change on to the host from the message thread.
+    if (engine.latencySamples() != getLatencySamples())
+        setLatencySamples (engine.latencySamples());
 }
 
 Transport QuillmoorAudioProcessor::readPlayHead() const

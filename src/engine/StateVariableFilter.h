@@ -19,6 +19,8 @@ struct FilterCoefficients
     float h = 0.0f;
     float twoRPlusG = 0.0f;
     float r = 0.0f;
+    /** Gain into the band-pass saturation. */
+    float saturationGain = 1.04f;
 };
 
 /** Topology-preserving state-variable filter with a saturated band-pass path. */
@@ -29,7 +31,16 @@ struct StateVariableFilter
         tangent would otherwise turn negative and the filter blow up. */
     static float maxCutoffFor (double sampleRate) noexcept { return 0.49f * (float) sampleRate; }
 
-    static FilterCoefficients coefficients (float cutoffHz, float resonance, float samplePeriod, float maxCutoffHz) noexcept
+    /** The saturation gain at `factor` times the host rate. It compounds
+        into the band-pass state once per sample, so a raised rate takes its
+        root to keep the same growth per second, and so the same resonance. */
+    static float saturationGainAt (int factor) noexcept
+    {
+        return factor == 1 ? 1.04f : (float) std::pow (1.04, 1.0 / factor);
+    }
+
+    static FilterCoefficients coefficients (float cutoffHz, float resonance, float samplePeriod, float maxCutoffHz,
+                                            float saturationGain = 1.04f) noexcept
     {
         constexpr double twoPi = 6.283185307179586476925286766559;
 
@@ -43,6 +54,45 @@ struct StateVariableFilter
         c.h = (float) (1.0 / (2.0 * (double) c.r * g + 1.0 + g * g));
         c.twoRPlusG = (float) (2.0 * (double) c.r + g);
         c.g = (float) g;
+        c.saturationGain = saturationGain;
+        return c;
+    }
+
+    /** Coefficients for running at `factor` times the host rate, with the
+        tangent, the Nyquist guard and the saturation gain of the raised rate.
+        The saturation gain feeds the band-pass state every sample, which
+        takes damping away in proportion to the rate; the damping here is
+        chosen so the effective resonance is the host-rate filter's, so a
+        cutoff and resonance sound alike at any factor. */
+    static FilterCoefficients raisedCoefficients (float cutoffHz, float resonance, float hostSamplePeriod, int factor,
+                                                  float maxCutoffHz) noexcept
+    {
+        constexpr double pi = 3.1415926535897932384626433832795;
+        constexpr double k = 1.04;
+
+        const double kRaised = (double) saturationGainAt (factor);
+        const double t = (double) hostSamplePeriod;
+        const double f = std::max (1.0, (double) std::min (cutoffHz, maxCutoffHz));
+        const double q = (double) resonance * (double) resonance * 9.5 + 0.5;
+        const double r = 1.0 / (q * 2.0);
+
+        // The host-rate filter's effective cutoff and damping, for a linear
+        // view of its tanh; gHost keeps below its own Nyquist at low host rates.
+        const double gHost = std::tan (pi * std::min (f * t, 0.49));
+        const double detune = std::sqrt (2.0 * k / (1.0 + k));
+        const double damping = ((1.0 - k) * (1.0 + 2.0 * gHost * gHost) + 4.0 * r * gHost) / (2.0 * (1.0 + k) * gHost * detune);
+
+        // The same effective cutoff, prewarped at the raised rate, and the damping that gives it.
+        const double effective = std::tan (pi * f * t / factor) * detune;
+        const double g = effective * std::sqrt ((1.0 + kRaised) / (2.0 * kRaised));
+        const double rRaised = (2.0 * (1.0 + kRaised) * effective * damping - (1.0 - kRaised) * (1.0 + 2.0 * g * g)) / (4.0 * g);
+
+        FilterCoefficients c;
+        c.r = (float) rRaised;
+        c.h = (float) (1.0 / (2.0 * rRaised * g + 1.0 + g * g));
+        c.twoRPlusG = (float) (2.0 * rRaised + g);
+        c.g = (float) g;
+        c.saturationGain = (float) kRaised;
         return c;
     }
 
@@ -51,7 +101,7 @@ struct StateVariableFilter
     static float process (FilterChannelState& s, const FilterCoefficients& c, float x, int type) noexcept
     {
         const float hp = (x - s.s1 * c.twoRPlusG - s.s2) * c.h;
-        const float bp = tanhFloat ((hp * c.g + s.s1) * 1.04f);
+        const float bp = tanhFloat ((hp * c.g + s.s1) * c.saturationGain);
         const float lp = bp * c.g + s.s2;
 
         s.s1 = hp * c.g + bp;
@@ -96,7 +146,7 @@ public:
         const __m128 x = _mm_setr_ps (in.left, in.right, 0.0f, 0.0f);
 
         const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, _mm_set1_ps (c.twoRPlusG))), s2), _mm_set1_ps (c.h));
-        const __m128 bp = tanhLanes (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (hp, g), s1), _mm_set1_ps (1.04f)));
+        const __m128 bp = tanhLanes (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (hp, g), s1), _mm_set1_ps (c.saturationGain)));
         const __m128 lp = _mm_add_ps (_mm_mul_ps (bp, g), s2);
 
         s1 = _mm_add_ps (_mm_mul_ps (hp, g), bp);

@@ -236,16 +236,16 @@ TEST_F (FooterTest, PreviousAndNextWrapAndDoNothingWhileInit)
     EXPECT_EQ (value (processor, "Cutoff"), 1000.0f);
 }
 
-TEST_F (FooterTest, SettingsMenuHasFiveEntriesEndingWithTheVersion)
+TEST_F (FooterTest, SettingsMenuHasSixEntriesEndingWithTheVersion)
 {
     QuillmoorAudioProcessor processor;
     Footer footer (processor.editorContext());
 
     const auto entries = entriesOf (footer.buildSettingsMenu());
-    ASSERT_EQ (entries.size(), 5u);
+    ASSERT_EQ (entries.size(), 6u);
 
     const char* texts[] { "INITIALIZE PARAMETERS", "SAVE CURRENT STATE AS DEFAULT", "OPEN PRESETS DIRECTORY",
-                          "SHOW PREFERENCES FILE", "QUILLMOOR V 1.4.0" };
+                          "SHOW PREFERENCES FILE", "OVERSAMPLING", "QUILLMOOR V 1.4.0" };
 
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -260,9 +260,50 @@ TEST_F (FooterTest, SettingsMenuHasFiveEntriesEndingWithTheVersion)
         EXPECT_TRUE (entries[i].hasAction);
     }
 
-    EXPECT_EQ (entries[4].id, -10);
-    EXPECT_FALSE (entries[4].enabled);
-    EXPECT_FALSE (entries[4].hasAction);
+    EXPECT_TRUE (entries[4].enabled);
+    EXPECT_EQ (entries[5].id, -10);
+    EXPECT_FALSE (entries[5].enabled);
+    EXPECT_FALSE (entries[5].hasAction);
+}
+
+TEST_F (FooterTest, OversamplingSubmenuTicksTheCurrentFactorAndSetsIt)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor.editorContext());
+
+    const auto settingsMenu = footer.buildSettingsMenu();
+    juce::PopupMenu::MenuItemIterator settings (settingsMenu);
+    const juce::PopupMenu* submenu = nullptr;
+    while (settings.next())
+        if (settings.getItem().text == "OVERSAMPLING")
+            submenu = settings.getItem().subMenu.get();
+    ASSERT_NE (submenu, nullptr);
+
+    const char* texts[] { "OFF", "2X", "4X", "8X" };
+    for (int choice : { 2, 0, 3, 1 })
+    {
+        SCOPED_TRACE (choice);
+        std::vector<std::function<void()>> actions;
+        const auto menu = footer.buildOversamplingMenu();
+        const auto entries = entriesOf (menu);
+        ASSERT_EQ (entries.size(), 4u);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            actions.push_back (it.getItem().action);
+
+        const int current = (int) value (processor, "Oversampling");
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            EXPECT_EQ (entries[i].text, texts[i]);
+            EXPECT_EQ (entries[i].ticked, (int) i == current);
+            EXPECT_TRUE (entries[i].hasAction);
+        }
+
+        GestureCounter gestures (processor);
+        actions[(size_t) choice]();
+        EXPECT_EQ (value (processor, "Oversampling"), (float) choice);
+        EXPECT_EQ (gestures.begun, juce::StringArray ("Oversampling"));
+        EXPECT_EQ (gestures.ended, 1);
+    }
 }
 
 TEST_F (FooterTest, SettingsActionsResetAndSaveTheDefault)
@@ -297,7 +338,7 @@ TEST_F (FooterTest, RandomiserSetsTwentyFourParametersInOrder)
     Footer footer (processor.editorContext());
     processor.presetState.presetName = "Kept";
 
-    const char* untouched[] { "Drive", "Amplitude", "Dry_Wet_Mix", "Dry_Wet_Mix_Mod_Depth", "Dry_Wet_Mix_Mod_Source" };
+    const char* untouched[] { "Drive", "Amplitude", "Dry_Wet_Mix", "Dry_Wet_Mix_Mod_Depth", "Dry_Wet_Mix_Mod_Source", "Oversampling" };
     for (auto* id : untouched)
         processor.apvts.getParameter (id)->setValueNotifyingHost (0.3f);
 

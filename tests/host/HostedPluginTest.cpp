@@ -12,7 +12,7 @@ const char* const hostParameterNames[] {
     "Amp", "Dry / Wet", "LFO 1 RATE", "LFO 1 SYNCED RATE", "LFO 1 SYNC", "LFO 1 WAVE", "LFO 2 RATE",
     "LFO 2 SYNCED RATE", "LFO 2 SYNC", "LFO 2 WAVE", "LFOs Mix", "Cutoff Mod Source", "Cutoff Mod Depth",
     "Resonance Mod Source", "Resonance Mod Depth", "Rate Mod Source", "Rate Mod Depth", "Bits Mod Source",
-    "Bits Mod Depth", "Dry/Wet Mod Source", "Dry/Wet Mod Depth",
+    "Bits Mod Depth", "Dry/Wet Mod Source", "Dry/Wet Mod Depth", "Oversampling",
 };
 
 juce::AudioBuffer<float> testSignal (int numSamples)
@@ -69,15 +69,16 @@ TEST (HostedPlugin, HostSeesTheParametersInOrderPlusBypass)
     ASSERT_NE (plugin, nullptr);
 
     const auto& parameters = plugin->getParameters();
-    ASSERT_EQ (parameters.size(), 30);
+    ASSERT_EQ (parameters.size(), 31);
 
-    for (int i = 0; i < 29; ++i)
+    // Everything but Oversampling, which is a per-instance setting.
+    for (int i = 0; i < 30; ++i)
     {
         EXPECT_EQ (parameters[i]->getName (100), hostParameterNames[i]) << "index " << i;
-        EXPECT_TRUE (parameters[i]->isAutomatable());
+        EXPECT_EQ (parameters[i]->isAutomatable(), i < 29) << "index " << i;
     }
 
-    EXPECT_EQ (plugin->getBypassParameter(), parameters[29]);
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[30]);
 
     // Defaults as the host shows them.
     EXPECT_EQ (parameters[0]->getCurrentValueAsText(), "11000");
@@ -112,6 +113,7 @@ TEST (HostedPlugin, StateSurvivesAHostProjectRoundTrip)
     params[2]->setValueNotifyingHost (1.0f);   // Filter Type: notch
     params[19]->setValueNotifyingHost (1.0f);  // Cutoff Mod Source: LFO mix
     params[20]->setValueNotifyingHost (0.42f); // Cutoff Mod Depth
+    params[29]->setValueNotifyingHost (1.0f);  // Oversampling: 8x
 
     juce::MemoryBlock state;
     original->getStateInformation (state);
@@ -123,11 +125,44 @@ TEST (HostedPlugin, StateSurvivesAHostProjectRoundTrip)
 
     // The host-side value of the original is not yet snapped to the
     // parameter's interval; the text the plug-in reports is.
-    for (int i = 0; i < 29; ++i)
+    for (int i = 0; i < 30; ++i)
         EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(), params[i]->getCurrentValueAsText()) << hostParameterNames[i];
 
     EXPECT_EQ (restored->getParameters()[2]->getCurrentValueAsText(), "3");
     EXPECT_EQ (restored->getParameters()[20]->getCurrentValueAsText(), "0.420");
+    EXPECT_EQ (restored->getParameters()[29]->getCurrentValueAsText(), "3");
+}
+
+TEST (HostedPlugin, ReportsTheNewLatencyAfterSwitchingOversampling)
+{
+    auto plugin = PluginHost::load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+
+    auto* oversampling = plugin->getParameters()[29];
+    int previous = 0;
+
+    // Up through every factor and back to Off, with audio running throughout.
+    for (const auto choice : { 1, 2, 3, 0 })
+    {
+        SCOPED_TRACE (choice);
+        oversampling->setValueNotifyingHost ((float) choice / 3.0f);
+
+        auto audio = testSignal (4096);
+        PluginHost::process (*plugin, audio, 512);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        const int latency = plugin->getLatencySamples();
+        if (choice == 0)
+            EXPECT_EQ (latency, 0);
+        else
+            EXPECT_GT (latency, previous);
+        previous = latency;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (audio.getSample (ch, i))) << "channel " << ch << " sample " << i;
+    }
 }
 
 namespace

@@ -13,6 +13,7 @@ struct ExpectedParameter
     float start, end, interval, skew;
     float defaultValue;
     const char* label;
+    bool automatable = true;
 };
 
 // The parameter set as a host lists it, written out independently of the code.
@@ -46,6 +47,7 @@ const ExpectedParameter expectedParameters[] {
     { "Bits_Mod_Depth",         "Bits Mod Depth",       0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     ""   },
     { "Dry_Wet_Mix_Mod_Source", "Dry/Wet Mod Source",   0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     ""   },
     { "Dry_Wet_Mix_Mod_Depth",  "Dry/Wet Mod Depth",    0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     ""   },
+    { "Oversampling",           "Oversampling",         0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "",  false },
 };
 } // namespace
 
@@ -69,6 +71,7 @@ TEST (ParameterTable, ProcessorHoldsEveryParameterInHostOrder)
         EXPECT_EQ (parameter->getName (100), expected.name);
         EXPECT_EQ (parameter->getLabel(), expected.label);
         EXPECT_EQ (parameter->getCategory(), juce::AudioProcessorParameter::genericParameter);
+        EXPECT_EQ (parameter->isAutomatable(), expected.automatable);
 
         const auto& range = parameter->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, expected.start);
