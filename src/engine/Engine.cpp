@@ -143,7 +143,8 @@ void Engine::prepareOversampling (double sampleRate, const BlockSettings& curren
         {
             auto& oversampler = *oversamplers[(size_t) choice - 1];
             oversampler.initProcessing ((size_t) capacity);
-            latencies[(size_t) choice] = juce::roundToInt (oversampler.getLatencyInSamples());
+            latencies[(size_t) choice] = juce::roundToInt (oversampler.getLatencyInSamples())
+                                         + (choice == 1 ? ShaperBandGuard::hostLatency : 0);
             longestLatency = juce::jmax (longestLatency, latencies[(size_t) choice]);
         }
     }
@@ -175,6 +176,7 @@ void Engine::followOversamplingSetting (const BlockSettings& settings) noexcept
     oversamplingChoice = choice;
     if (choice > 0)
         oversamplers[(size_t) choice - 1]->reset();
+    shaperBandGuard.reset();
 
     dryDelay.clear();
     dryDelayWrite = 0;
@@ -204,6 +206,7 @@ void Engine::reset (const BlockSettings& current) noexcept
     for (auto& oversampler : oversamplers)
         if (oversampler != nullptr)
             oversampler->reset();
+    shaperBandGuard.reset();
 
     dryDelay.clear();
     dryDelayWrite = 0;
@@ -675,6 +678,10 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
         sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
         sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
     }
+
+    // In both routings, so the latency does not depend on the routing.
+    if (oversamplingChoice == 1)
+        shaperBandGuard.process (upLeft, upRight, raisedCount);
 
     StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
     for (int j = 0; j < raisedCount; ++j)

@@ -8,6 +8,7 @@
 #include "engine/ModTargets.h"
 #include "engine/OutputStage.h"
 #include "engine/SampleHoldState.h"
+#include "engine/ShaperBandGuard.h"
 #include "engine/ScratchBuffers.h"
 #include "engine/StateVariableFilter.h"
 #include "engine/StereoSample.h"
@@ -173,6 +174,8 @@ private:
     // The drive lane at the raised rate, and the filter's coefficients there.
     juce::AudioBuffer<float> raisedLanes;
     std::vector<FilterCoefficients> raisedCoefficients;
+    // At 2x only: the filter's saturation would fold the shaper's top harmonics.
+    ShaperBandGuard shaperBandGuard;
     // The dry path's delay, long enough for the largest latency.
     juce::AudioBuffer<float> dryDelay;
     int dryDelayMask = 0;

@@ -188,13 +188,13 @@ double worstDeviationFromOff (ParameterValues values, int oversampling, int high
 
 TEST (Oversampling, RemovesTheShapersAliasing)
 {
-    // Off: 4999 Hz -2.6 dB, 2531 Hz -29 dB. At 2x what is left at 4999 Hz is
-    // the filter's own tanh: fed the shaper's harmonics up to 45 kHz, it makes
-    // products beyond 96 kHz that fold back (the 19th harmonic lands on
-    // 1019 Hz), so 2x holds -35 dB rather than -40.
+    // Off: 4999 Hz -2.6 dB, 2531 Hz -29 dB. At 2x the filter's own tanh,
+    // fed the shaper's harmonics up to 45 kHz, would make products beyond
+    // 96 kHz that fold back (the 19th harmonic onto 1019 Hz); a low-pass
+    // between the shaper and the filter keeps those harmonics from it.
     struct Case { int frequency; int oversampling; double ceilingDb; };
     const Case cases[] {
-        { 4999, 1, -35.0 }, { 4999, 2, -70.0 }, { 4999, 3, -80.0 }, { 2531, 2, -80.0 },
+        { 4999, 1, -40.0 }, { 2531, 1, -40.0 }, { 4999, 2, -70.0 }, { 4999, 3, -80.0 }, { 2531, 2, -80.0 },
     };
 
     for (const auto& c : cases)
