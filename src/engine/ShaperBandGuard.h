@@ -80,8 +80,16 @@ public:
                 // sit side by side and the sum needs no wrap.
                 line[write] = line[write + numTaps] = samples[i];
                 const float* newestFirst = line + write;
-                float sum = 0.0f;
-                for (int k = 0; k < numTaps; ++k)
+
+                // Four running sums instead of one: the taps' additions then
+                // overlap rather than wait on each other.
+                float sums[4] {};
+                for (int k = 0; k + 4 <= numTaps; k += 4)
+                    for (int j = 0; j < 4; ++j)
+                        sums[j] += taps[(size_t) (k + j)] * newestFirst[k + j];
+
+                float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+                for (int k = numTaps - numTaps % 4; k < numTaps; ++k)
                     sum += taps[(size_t) k] * newestFirst[k];
                 samples[i] = sum;
                 write = write == 0 ? numTaps - 1 : write - 1;
