@@ -201,7 +201,7 @@ void Engine::reset (const BlockSettings& current) noexcept
 
     cutoffLaneEnd = targets.cutoff;
     driveLaneEnd = targets.drive;
-    resonanceLaneEnd = current[Param::resonance] * infoOf (ModTarget::resonance).laneUnit * resonanceFactor;
+    resonanceLaneEnd = resonanceBaseFor (current);
 
     for (auto& oversampler : oversamplers)
         if (oversampler != nullptr)
@@ -268,6 +268,11 @@ Engine::SmoothedTargets Engine::smoothedTargetsFor (const BlockSettings& s) noex
              s[Param::dryWetMix] * infoOf (ModTarget::dryWetMix).laneUnit };
 }
 
+float Engine::resonanceBaseFor (const BlockSettings& s) const noexcept
+{
+    return s[Param::resonance] * infoOf (ModTarget::resonance).laneUnit * resonanceFactor;
+}
+
 Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
 {
     BlockControls c {};
@@ -278,7 +283,7 @@ Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
     gainSmoother.setTargetValue (targets.gain);
     mixSmoother.setTargetValue (targets.mix);
 
-    c.resonanceBase = s[Param::resonance] * infoOf (ModTarget::resonance).laneUnit * resonanceFactor;
+    c.resonanceBase = resonanceBaseFor (s);
     c.filterType = s.choice (Param::filterType);
     c.distortionRouting = s.choice (Param::distortionRouting);
     c.rate = (float) s.choice (Param::rate);

@@ -117,6 +117,9 @@ private:
 
     static SmoothedTargets smoothedTargetsFor (const BlockSettings&) noexcept;
 
+    /** The resonance lane's unmodulated value, scaled for the sample rate. */
+    float resonanceBaseFor (const BlockSettings&) const noexcept;
+
     /** Both LFOs' random waves. */
     struct RandomWaveSet
     {

@@ -32,8 +32,6 @@ public:
         return settings;
     }
 
-    std::atomic<float>* operator[] (Param p) const noexcept { return pointers[(size_t) p]; }
-
 private:
     std::array<std::atomic<float>*, numParameters> pointers {};
 };
