@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The standalone app on a machine without a sound card: it starts, shows its
-# window, keeps running, and on Ctrl+C quits cleanly with its settings (and
-# the plug-in's state) in the maker folder beside Quillmoor.prefs.
+# window, keeps running, opens its audio settings, and on Ctrl+C quits
+# cleanly with its settings (and the plug-in's state) in the maker folder
+# beside Quillmoor.prefs.
 # Usage: standalone-app-test.sh PATH_TO_APP   (needs an X display)
 set -euo pipefail
 
@@ -33,6 +34,23 @@ done
 # Audio and message threads keep running for a while with no device.
 sleep 2
 kill -0 "$pid" 2>/dev/null || { echo "the app died after opening its window:"; cat "$home/app.log"; exit 1; }
+
+# JUCE's "Options" button, left in the title bar, opens a menu whose first
+# entry is the audio settings; they open with no device as well.
+window="$(xdotool search --onlyvisible --name '^Quillmoor$' | tail -1)"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+shown="$(windows)"
+all() { { xdotool search --onlyvisible --name '.*' 2>/dev/null || true; } | wc -l; }
+before_menu="$(all)"
+xdotool mousemove $((X + 20)) $((Y + 12)) click 1
+for _ in $(seq 1 300); do [ "$(all)" -gt "$before_menu" ] && break; sleep 0.1; done
+[ "$(all)" -gt "$before_menu" ] || { echo "the Options button opened no menu"; exit 1; }
+xdotool key Return
+settings_window() { { xdotool search --onlyvisible --name '^Audio/MIDI Settings$' 2>/dev/null || true; } | wc -l; }
+for _ in $(seq 1 300); do [ "$(settings_window)" -gt 0 ] && break; sleep 0.1; done
+[ "$(settings_window)" -gt 0 ] || { echo "no Audio/MIDI Settings window after choosing the first Options entry"; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "the app died opening its audio settings:"; cat "$home/app.log"; exit 1; }
+[ "$(windows)" -eq "$shown" ] || { echo "the main window went away"; exit 1; }
 
 kill -INT "$pid"
 status=0
