@@ -22,7 +22,9 @@ juce::File Lv2Host::bundleFolder() { return bundle().getParentDirectory(); }
 
 juce::StringArray Lv2Host::urisInBundleFolder()
 {
-    return format().searchPathsForPlugins (juce::FileSearchPath (bundleFolder().getFullPathName()), false, false);
+    // Read once: lilv warns about every bundle it is asked to load again.
+    static const auto uris = format().searchPathsForPlugins (juce::FileSearchPath (bundleFolder().getFullPathName()), false, false);
+    return uris;
 }
 
 std::unique_ptr<juce::PluginDescription> Lv2Host::describe()
