@@ -10,7 +10,7 @@ QUILLMOOR_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
     juce-modules-source juce-tools
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
-    libfreetype-dev libfontconfig1-dev libasound2-dev
+    libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
     libgtest-dev libbenchmark-dev
 )
 

@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# Builds Quillmoor in Release, installs Quillmoor.vst3 into ~/.vst3 and
-# renders the built-in demo through the installed plug-in.
+# Builds Quillmoor in Release, installs every format into the per-user folders
+# hosts scan (VST3 in ~/.vst3, LV2 in ~/.lv2, the standalone app as
+# ~/.local/bin/quillmoor), and renders the built-in demo through the installed
+# VST3.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${QUILLMOOR_PACKAGES[@]}"
 configure_build
-cmake --build "$BUILD_DIR" --target Quillmoor_VST3 quillmoor-render -j "$BUILD_JOBS"
+cmake --build "$BUILD_DIR" --target Quillmoor_VST3 Quillmoor_LV2 Quillmoor_Standalone quillmoor-render -j "$BUILD_JOBS"
 
-bundle="$BUILD_DIR/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"
-dest="$HOME/.vst3/Quillmoor.vst3"
-mkdir -p "$HOME/.vst3"
-rm -rf "$dest"
-cp -R "$bundle" "$dest"
-echo "==> Installed the plug-in: $dest"
+artefacts="$BUILD_DIR/Quillmoor_artefacts/Release"
+
+# install_bundle SOURCE DESTINATION: replaces what an earlier install left.
+install_bundle() {
+    mkdir -p "$(dirname "$2")"
+    rm -rf "$2"
+    cp -R "$1" "$2"
+}
+
+install_bundle "$artefacts/VST3/Quillmoor.vst3" "$HOME/.vst3/Quillmoor.vst3"
+echo "==> Installed the VST3 plug-in: $HOME/.vst3/Quillmoor.vst3"
+
+install_bundle "$artefacts/LV2/Quillmoor.lv2" "$HOME/.lv2/Quillmoor.lv2"
+echo "==> Installed the LV2 plug-in: $HOME/.lv2/Quillmoor.lv2"
+
+mkdir -p "$HOME/.local/bin"
+install -m 755 "$artefacts/Standalone/Quillmoor" "$HOME/.local/bin/quillmoor"
+echo "==> Installed the standalone app: $HOME/.local/bin/quillmoor"
 
 demo="$QUILLMOOR_ROOT/demo/quillmoor-demo.wav"
-"$BUILD_DIR/tools/quillmoor-render" --plugin "$dest" "$demo" > /dev/null
+"$BUILD_DIR/tools/quillmoor-render" --plugin "$HOME/.vst3/Quillmoor.vst3" "$demo" > /dev/null
 echo "==> Rendered the demo through it: $demo"
 
 # Factory presets go into the user's preset folder; files already there stay untouched.

@@ -184,7 +184,11 @@ juce::PopupMenu Footer::buildSettingsMenu()
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem ("INITIALIZE PARAMETERS", whileAlive (&Footer::initialiseParameters));
     menu.addItem ("SAVE CURRENT STATE AS DEFAULT", whileAlive (&Footer::saveCurrentStateAsDefault));
-    menu.addItem ("OPEN PRESETS DIRECTORY", [] { presetsDirectory().revealToUser(); });
+    menu.addItem ("OPEN PRESETS DIRECTORY", []
+    {
+        presetsDirectory().createDirectory();
+        presetsDirectory().revealToUser();
+    });
     menu.addItem ("SHOW PREFERENCES FILE", [safe]
     {
         if (safe != nullptr && safe->context.preferences != nullptr)
@@ -264,6 +268,7 @@ void Footer::selectNextPreset()
 
 void Footer::savePresetAs()
 {
+    presetsDirectory().createDirectory();
     juce::FileChooser chooser ("Save Preset", presetsDirectory(), "*." + presetExtension, true);
 
     if (! chooser.browseForFileToSave (true))

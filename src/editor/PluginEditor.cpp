@@ -25,7 +25,13 @@ QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProc
         height = prefs->getIntValue (heightKey, height);
     }
 
+    // Opening at the stored size is nothing new to keep, so it writes no file:
+    // hosts (and the LV2 build step) make editors they never show.
+    const bool alreadyPending = preferences != nullptr && preferences->needsToBeSaved();
     setSize (width, height);
+    if (preferences != nullptr)
+        preferences->setNeedsToBeSaved (alreadyPending);
+    opened = true;
 }
 
 QuillmoorAudioProcessorEditor::~QuillmoorAudioProcessorEditor() = default;
@@ -45,7 +51,8 @@ void QuillmoorAudioProcessorEditor::resized()
     {
         prefs->setValue (widthKey, getWidth());
         prefs->setValue (heightKey, getHeight());
-        prefs->saveIfNeeded();
+        if (opened)
+            prefs->saveIfNeeded();
     }
 }
 

@@ -27,6 +27,7 @@ public:
 
 private:
     juce::PropertiesFile* preferences;
+    bool opened = false;
     const juce::String widthKey;
     const juce::String heightKey;
     MainComponent mainComponent;

@@ -20,7 +20,9 @@ QuillmoorAudioProcessor::QuillmoorAudioProcessor()
       apvts (*this, &undoManager, "Quillmoor", createParameterLayout()),
       rawParameters (apvts)
 {
-    presetsDirectory().createDirectory();
+    // Nothing is written at construction: hosts (and the LV2 build step)
+    // make instances just to read them. The preset folder appears with the
+    // editor or the first save, the preferences file with the first preference.
     propertiesFile = createPreferencesFile();
     presetState.seeds = this;
     presetState.initialise (apvts, "Dazar_Avo");

@@ -25,6 +25,11 @@ juce::File preferencesFileLocation()
     return makerDirectory().getChildFile ("Quillmoor.prefs");
 }
 
+juce::File standaloneSettingsLocation()
+{
+    return makerDirectory().getChildFile ("Quillmoor.settings");
+}
+
 std::unique_ptr<juce::PropertiesFile> createPreferencesFile()
 {
     return std::make_unique<juce::PropertiesFile> (preferencesFileLocation(), preferencesOptions());

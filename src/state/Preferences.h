@@ -20,6 +20,12 @@ juce::PropertiesFile::Options preferencesOptions();
     look for settings (JUCE's own default would be a new folder in $HOME). */
 juce::File preferencesFileLocation();
 
+/** Reads the preferences file; the file and its folder are written only when
+    a preference is saved. */
 std::unique_ptr<juce::PropertiesFile> createPreferencesFile();
+
+/** The standalone app's own settings (audio device, last state), in the same
+    folder as the preferences. */
+juce::File standaloneSettingsLocation();
 
 } // namespace quillmoor

@@ -140,6 +140,9 @@ juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& fil
     if (seeds.has_value())
         xml->setAttribute (lfoSeedsTag, lfoSeedsToText (*seeds));
 
+    // The preset folder is made on first use, not when an instance is built.
+    file.getParentDirectory().createDirectory();
+
     if (! xml->writeTo (file))
         return juce::Result::fail ("Could not write preset to file.");
 

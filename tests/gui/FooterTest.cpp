@@ -178,6 +178,19 @@ TEST_F (FooterTest, PresetMenuListsSortedNamesAndColoursTheCurrentOne)
     EXPECT_EQ (entries[4].colour, juce::Colour());
 }
 
+TEST (FooterFirstUse, TheFolderAppearsWithTheFirstSave)
+{
+    makerDirectory().deleteRecursively();
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor.editorContext());
+    EXPECT_TRUE (footer.buildPresetMenu (footer.getPresetNames()).containsAnyActiveItems());
+    EXPECT_FALSE (makerDirectory().exists());
+
+    footer.saveCurrentStateAsDefault();
+    EXPECT_TRUE (getDefaultPresetFile().existsAsFile());
+    makerDirectory().deleteRecursively();
+}
+
 TEST_F (FooterTest, EmptyFolderGivesOnlyTheSaveEntry)
 {
     QuillmoorAudioProcessor processor;

@@ -35,10 +35,55 @@ TEST_F (PresetLibrary, FolderAndPreferencesLiveUnderTheUserConfigFolder)
     EXPECT_EQ (getDefaultPresetFile().getFileName(), "User_Default.qmp");
     EXPECT_EQ (presetFileFor ("Lead.2").getFileName(), "Lead.2.qmp");
 
-    QuillmoorAudioProcessor processor; // creates the folder
-    EXPECT_TRUE (presetsDirectory().isDirectory());
+    QuillmoorAudioProcessor processor;
     ASSERT_NE (processor.propertiesFile, nullptr);
     EXPECT_EQ (processor.propertiesFile->getFile(), config.getChildFile ("Tessaly_Works/Quillmoor.prefs"));
+}
+
+namespace
+{
+/** What lies under `home`, but the dconf cache that GLib's gsettings leaves
+    when JUCE asks it for the desktop theme (any JUCE window does). */
+juce::StringArray everythingUnder (const juce::File& home)
+{
+    const auto cache = home.getChildFile (".cache");
+    juce::StringArray paths;
+    for (const auto& entry : juce::RangedDirectoryIterator (home, true, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto file = entry.getFile();
+        if (file != cache && ! file.isAChildOf (cache.getChildFile ("dconf")) && file != cache.getChildFile ("dconf"))
+            paths.add (file.getFullPathName());
+    }
+    paths.sort (false);
+    return paths;
+}
+}
+
+TEST_F (PresetLibrary, BuildingAnInstanceWritesNothingInHome)
+{
+    // Hosts make instances only to read them, and so does the LV2 build step
+    // on the build machine: none of that may leave files behind.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto before = everythingUnder (home);
+    {
+        QuillmoorAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    }
+    EXPECT_EQ (everythingUnder (home).joinIntoString ("\n"), before.joinIntoString ("\n"));
+    EXPECT_FALSE (makerDirectory().exists());
+}
+
+TEST_F (PresetLibrary, TheFolderAppearsWithTheFirstSave)
+{
+    QuillmoorAudioProcessor processor;
+    ASSERT_FALSE (presetsDirectory().exists());
+
+    EXPECT_TRUE (processor.presetState.saveAsDefault (processor.apvts).wasOk());
+    EXPECT_TRUE (getDefaultPresetFile().existsAsFile());
 }
 
 TEST_F (PresetLibrary, StartUpPrefersTheUserDefaultThenDazarAvo)
@@ -139,6 +184,7 @@ TEST_F (PresetLibrary, FailuresReturnTheirMessagesAndChangeNothing)
     processor.presetState.loadPresetAt (processor.apvts, { "Broken" }, 0);
     EXPECT_EQ (processor.presetState.presetName, "Broken");
 
+    presetsDirectory().createDirectory();
     const auto blocked = presetsDirectory().getChildFile ("NotAFolder");
     blocked.replaceWithText ("file");
     EXPECT_EQ (savePresetFile (processor.apvts.copyState(), blocked.getChildFile ("x.qmp")).getErrorMessage(),
@@ -152,6 +198,7 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
     QuillmoorAudioProcessor processor;
     setParameters (processor, { { "Cutoff", 900.0f }, { "Resonance", 20.0f }, { "Drive", 30.0f }, { "Bits", 5.0f } });
 
+    presetsDirectory().createDirectory();
     const auto file = presetsDirectory().getChildFile ("Hostile.qmp");
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quillmoor>"
                           "<PARAM id=\"Cutoff\" value=\"nan\"/><PARAM id=\"Resonance\" value=\"inf\"/>"

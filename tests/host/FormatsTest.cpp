@@ -1,0 +1,242 @@
+// One plug-in, several wrappers: the built VST3 module and LV2 bundle, each
+// loaded through JUCE's hosting for its format, must show the same plug-in,
+// sound the same sample for sample, and take each other's saved state.
+
+#include "engine/PluginProcessor.h"
+#include "render/Vst3HostState.h"
+#include "support/Lv2Host.h"
+#include "support/PluginHost.h"
+#include "support/ProcessorHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+using namespace quillmoor;
+using namespace quillmoor::test;
+
+namespace
+{
+// Hosts keep it in their sessions: it never changes.
+const juce::String lv2Uri { "https://tessaly-works.com/plugins/quillmoor" };
+
+enum class Format { vst3, lv2 };
+const Format allFormats[] { Format::vst3, Format::lv2 };
+
+const char* nameOf (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
+
+std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0, int blockSize = 512)
+{
+    return format == Format::vst3 ? PluginHost::load (sampleRate, blockSize) : Lv2Host::load (sampleRate, blockSize);
+}
+
+juce::MemoryBlock hostState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
+}
+
+/** The plug-in's own blob inside what the format's host saved. */
+juce::MemoryBlock pluginBlob (Format format, juce::AudioPluginInstance& plugin)
+{
+    const auto saved = hostState (plugin);
+    if (format == Format::lv2)
+        return Lv2Host::pluginState (saved);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock blob;
+    if (component == nullptr || ! blob.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    return blob;
+}
+
+/** Hands a plug-in blob to the instance the way its format's host restores a project. */
+void restoreBlob (Format format, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& blob)
+{
+    const auto wrapped = format == Format::vst3 ? render::wrapAsVst3HostState (blob)
+                                                : Lv2Host::withPluginState (hostState (plugin), blob);
+    plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+}
+
+/** The parameters, seeds and preset name a blob holds. The VST3 wrapper
+    appends its own data after the blob, which the plug-in never reads. */
+std::unique_ptr<juce::XmlElement> blobXml (const juce::MemoryBlock& blob)
+{
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
+juce::AudioBuffer<float> testSignal (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::Random random (99);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, 0.7f * std::sin ((float) i * (0.013f + 0.004f * (float) ch)) + random.nextFloat() * 0.2f - 0.1f);
+    return buffer;
+}
+
+juce::AudioBuffer<float> run (juce::AudioPluginInstance& plugin, int blockSize)
+{
+    auto audio = testSignal (24000);
+    PluginHost::process (plugin, audio, blockSize);
+    return audio;
+}
+
+/** Index of the first sample that differs in bits, or -1. */
+int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            if (std::memcmp (a.getReadPointer (ch, i), b.getReadPointer (ch, i), sizeof (float)) != 0)
+                return i;
+    return -1;
+}
+
+struct Sound
+{
+    const char* name;
+    ParameterValues values;
+};
+
+// Plain, driven and crushed, the random LFO waves (their seeds travel in the
+// state), and oversampling (whose latency both formats report alike).
+const Sound sounds[] {
+    { "defaults", {} },
+    { "driven resonant notch", { { "Drive", 70.0f }, { "Resonance", 85.0f }, { "Filter_Type", 3.0f }, { "Cutoff", 1500.0f } } },
+    { "crushed and folded", { { "Bits", 4.0f }, { "Rate", 6.0f }, { "Distortion_Routing", 1.0f }, { "LoFi_Routing", 1.0f },
+                              { "Amplitude", -6.0f }, { "Dry_Wet_Mix", 60.0f } } },
+    { "random LFOs on cutoff and bits", { { "LFO_1_Wave", 5.0f }, { "LFO_2_Wave", 6.0f }, { "LFO_1_Rate", 7.0f },
+                                          { "Cutoff_Mod_Source", 3.0f }, { "Cutoff_Mod_Depth", 0.8f },
+                                          { "Bits_Mod_Source", 2.0f }, { "Bits_Mod_Depth", 0.5f }, { "Bits", 8.0f } } },
+    { "4x oversampled, driven", { { "Oversampling", 2.0f }, { "Drive", 100.0f }, { "Cutoff", 9000.0f } } },
+};
+
+juce::MemoryBlock blobFor (const Sound& sound)
+{
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, sound.values);
+    processor.setLfoSeeds ({ 12345u, 678910u });
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
+}
+}
+
+TEST (Lv2Bundle, LilvFindsThePlugInByItsOwnUri)
+{
+    EXPECT_EQ (Lv2Host::urisInBundleFolder(), juce::StringArray (lv2Uri));
+
+    const auto description = Lv2Host::describe();
+    ASSERT_NE (description, nullptr);
+    EXPECT_EQ (description->fileOrIdentifier, lv2Uri);
+    EXPECT_EQ (description->name, "Quillmoor");
+    EXPECT_EQ (description->pluginFormatName, "LV2");
+    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+TEST (Formats, SameParametersNamesAndRanges)
+{
+    auto vst3 = load (Format::vst3);
+    auto lv2 = load (Format::lv2);
+    ASSERT_NE (vst3, nullptr);
+    ASSERT_NE (lv2, nullptr);
+
+    // An LV2 host lists parameters by URI, so they are matched by name. Its
+    // values are the plug-in's own units spread linearly over [0, 1], and its
+    // texts the plain numbers, so ranges and defaults compare as numbers.
+    std::map<juce::String, juce::AudioProcessorParameter*> lv2ByName;
+    for (auto* parameter : lv2->getParameters())
+        lv2ByName[parameter->getName (100)] = parameter;
+
+    const auto& parameters = vst3->getParameters();
+    ASSERT_EQ (lv2->getParameters().size(), parameters.size());
+    ASSERT_EQ (lv2ByName.size(), (size_t) parameters.size());
+
+    for (auto* expected : parameters)
+    {
+        const auto name = expected->getName (100);
+        SCOPED_TRACE (name);
+        ASSERT_EQ (lv2ByName.count (name), 1u);
+        auto* actual = lv2ByName[name];
+
+        if (expected == vst3->getBypassParameter())
+        {
+            EXPECT_EQ (actual, lv2->getBypassParameter());
+            continue;
+        }
+
+        const auto number = [] (juce::AudioProcessorParameter& p, float v) { return p.getText (v, 100).getDoubleValue(); };
+        const auto start = number (*expected, 0.0f), end = number (*expected, 1.0f);
+        const auto tolerance = 1.0e-4 * (end - start);
+        EXPECT_DOUBLE_EQ (number (*actual, 0.0f), start);
+        EXPECT_DOUBLE_EQ (number (*actual, 1.0f), end);
+        EXPECT_NEAR (number (*actual, actual->getDefaultValue()), number (*expected, expected->getDefaultValue()), tolerance);
+        EXPECT_EQ (actual->getNumSteps(), expected->getNumSteps());
+
+        // JUCE's LV2 wrapper has no way to mark one not automatable:
+        // Oversampling is automatable there.
+        EXPECT_TRUE (actual->isAutomatable());
+    }
+}
+
+TEST (Formats, SameSettingsGiveSampleIdenticalOutput)
+{
+    for (const auto& sound : sounds)
+    {
+        SCOPED_TRACE (sound.name);
+        const auto blob = blobFor (sound);
+
+        std::optional<juce::AudioBuffer<float>> reference;
+        for (const auto format : allFormats)
+        {
+            SCOPED_TRACE (nameOf (format));
+            auto plugin = load (format);
+            ASSERT_NE (plugin, nullptr);
+            restoreBlob (format, *plugin, blob);
+
+            const auto output = run (*plugin, 512);
+            if (! reference.has_value())
+            {
+                reference = output;
+                EXPECT_GE (firstDifference (output, testSignal (output.getNumSamples())), 0) << "the plug-in changed nothing";
+                continue;
+            }
+            EXPECT_EQ (firstDifference (*reference, output), -1);
+        }
+    }
+}
+
+TEST (Formats, StateSavedInOneFormatRestoresInTheOther)
+{
+    for (const auto from : allFormats)
+    {
+        for (const auto to : allFormats)
+        {
+            SCOPED_TRACE (juce::String (nameOf (from)) + " to " + nameOf (to));
+            auto source = load (from);
+            auto target = load (to);
+            ASSERT_NE (source, nullptr);
+            ASSERT_NE (target, nullptr);
+
+            restoreBlob (from, *source, blobFor (sounds[3]));
+            const auto saved = pluginBlob (from, *source);
+            ASSERT_GT (saved.getSize(), 0u);
+
+            restoreBlob (to, *target, saved);
+            const auto savedAgain = pluginBlob (to, *target);
+            const auto expected = blobXml (saved);
+            const auto actual = blobXml (savedAgain);
+            ASSERT_NE (expected, nullptr);
+            ASSERT_NE (actual, nullptr);
+            EXPECT_TRUE (actual->isEquivalentTo (expected.get(), false))
+                << expected->toString().toStdString() << "\nbecame\n" << actual->toString().toStdString();
+
+            EXPECT_EQ (firstDifference (run (*source, 512), run (*target, 512)), -1);
+        }
+    }
+}
