@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestHelpers.h"
+#include "hosting/MessagePump.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "state/Preferences.h"
@@ -227,7 +228,7 @@ TEST_F (MainPanel, TwoEditorsKeepTheirOwnLookWhicheverClosesFirst)
             look = &desktop.getComponent (desktop.getNumComponents() - 1)->getLookAndFeel();
 
         juce::PopupMenu::dismissAllActiveMenus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runMessageLoopFor (20);
         return look;
     };
 

@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "hosting/MessagePump.h"
 #include "support/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +231,7 @@ TEST (HostedPlugin, ReportsTheNewLatencyAfterSwitchingOversampling)
 
         auto audio = testSignal (4096);
         PluginHost::process (*plugin, audio, 512);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        quillmoor::runMessageLoopFor (50);
 
         const int latency = plugin->getLatencySamples();
         if (choice == 0)
