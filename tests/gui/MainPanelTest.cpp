@@ -171,6 +171,7 @@ TEST_F (MainPanel, TimerRepaintsOnlyWhenCablesCanHaveChanged)
     processor.apvts.getParameter ("LFO_2_Wave")->setValueNotifyingHost (4.0f / 6.0f);
     processor.apvts.getParameter ("LFO_2_Sync")->setValueNotifyingHost (1.0f);
     processor.presetState.presetName = "Restored";
+    processor.presetState.markUnmodified (processor.apvts); // as a host's restore does
     panel.refresh();
     EXPECT_EQ (panel.filterTypeToggle.getCurrentIndex(), 3);
     EXPECT_EQ (panel.lfoModules[1]->waveformSelector.getCurrentIndex(), 4);
