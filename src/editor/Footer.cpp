@@ -50,10 +50,21 @@ Footer::Footer (EditorContext editorContext)
     randomButton.onClick = [this] { randomiseParameters(); };
     menuButton.onClick = [this] { showSettingsMenu(); };
 
+    randomButton.setTooltip ("RANDOMISE PARAMETERS");
+    previousButton.setTooltip ("PREVIOUS PRESET");
+    nextButton.setTooltip ("NEXT PRESET");
+    menuButton.setTooltip ("SETTINGS");
+
     setSize (640, 115);
 }
 
-Footer::~Footer() = default;
+Footer::~Footer()
+{
+    // JUCE notices a menu's target has gone only when the mouse next moves;
+    // a menu of a closed editor should not wait for that.
+    if (menusShowing > 0)
+        juce::PopupMenu::dismissAllActiveMenus();
+}
 
 void Footer::paint (juce::Graphics& g)
 {
@@ -87,6 +98,8 @@ void Footer::resized()
 
 void Footer::updatePresetName (const juce::String& name)
 {
+    updatePresetTooltip();
+
     if (errorMessage.isNotEmpty())
     {
         // Signed difference survives the millisecond counter wrapping round.
@@ -104,8 +117,23 @@ void Footer::updatePresetName (const juce::String& name)
     presetButton.setButtonText (name);
 }
 
+void Footer::updatePresetTooltip()
+{
+    // Only when the name changes: finding the file asks the file system.
+    const auto& name = context.presets.presetName;
+    if (tooltipPresetName == name)
+        return;
+
+    tooltipPresetName = name;
+    const auto file = presetFileFor (name);
+    presetButton.setTooltip (file.existsAsFile() ? file.getFullPathName() : juce::String());
+}
+
 void Footer::reportResult (const juce::Result& result)
 {
+    // A load or save may have made or replaced the file under the same name.
+    tooltipPresetName.reset();
+
     if (result.wasOk())
     {
         // A newer success must not leave an older failure on screen.
@@ -153,14 +181,22 @@ void Footer::handlePresetMenuResult (const juce::StringArray& names, int result)
 void Footer::showPresetMenu()
 {
     const auto names = getPresetNames();
-    auto menu = buildPresetMenu (names);
 
-    const auto result = menu.showMenu (juce::PopupMenu::Options()
-                                           .withTargetComponent (presetButton)
-                                           .withItemThatMustBeVisible (1)
-                                           .withMinimumWidth (40)
-                                           .withMaximumNumColumns (4));
-    handlePresetMenuResult (names, result);
+    // Asynchronous: a host's message loop keeps running while the menu is open.
+    buildPresetMenu (names).showMenuAsync (juce::PopupMenu::Options()
+                                               .withTargetComponent (presetButton)
+                                               .withItemThatMustBeVisible (1)
+                                               .withMinimumWidth (40)
+                                               .withMaximumNumColumns (4),
+                                           [safe = juce::Component::SafePointer<Footer> (this), names] (int result)
+                                           {
+                                               if (safe != nullptr)
+                                               {
+                                                   --safe->menusShowing;
+                                                   safe->handlePresetMenuResult (names, result);
+                                               }
+                                           });
+    ++menusShowing;
 }
 
 juce::String Footer::versionText() const
@@ -236,13 +272,17 @@ void Footer::setOversampling (int choice)
 
 void Footer::showSettingsMenu()
 {
-    auto menu = buildSettingsMenu();
-
     // The result is unused: each entry's action runs once the menu has closed.
-    menu.showMenu (juce::PopupMenu::Options()
-                       .withTargetComponent (menuButton)
-                       .withItemThatMustBeVisible (1)
-                       .withMinimumWidth (40));
+    buildSettingsMenu().showMenuAsync (juce::PopupMenu::Options()
+                                           .withTargetComponent (menuButton)
+                                           .withItemThatMustBeVisible (1)
+                                           .withMinimumWidth (40),
+                                       [safe = juce::Component::SafePointer<Footer> (this)] (int)
+                                       {
+                                           if (safe != nullptr)
+                                               --safe->menusShowing;
+                                       });
+    ++menusShowing;
 }
 
 //==============================================================================
@@ -269,12 +309,26 @@ void Footer::selectNextPreset()
 void Footer::savePresetAs()
 {
     presetsDirectory().createDirectory();
-    juce::FileChooser chooser ("Save Preset", presetsDirectory(), "*." + presetExtension, true);
+    // Owned here, so closing the editor closes the dialog and its answer goes nowhere.
+    saveChooser = std::make_unique<juce::FileChooser> ("Save Preset", presetsDirectory(), "*." + presetExtension, true);
 
-    if (! chooser.browseForFileToSave (true))
-        return;
+    constexpr auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                         | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    reportResult (context.presets.savePresetAs (context.parameters, chooser.getResult()));
+    saveChooser->launchAsync (flags, [safe = juce::Component::SafePointer<Footer> (this)] (const juce::FileChooser& chooser)
+    {
+        if (safe == nullptr)
+            return;
+
+        const auto chosen = chooser.getResult();
+        if (chosen != juce::File())
+            safe->savePresetTo (chosen);
+    });
+}
+
+void Footer::savePresetTo (const juce::File& chosen)
+{
+    reportResult (context.presets.savePresetAs (context.parameters, chosen));
 }
 
 void Footer::saveCurrentStateAsDefault()

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace quillmoor
 {
@@ -23,15 +24,16 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Called by the main panel's refresh timer with the current preset name.
-        While a failed load or save is being reported, the button shows the
-        failure instead. */
+    /** Called by the main panel's refresh timer with the preset name to show
+        (PresetState::displayName). While a failed load or save is being
+        reported, the button shows the failure instead. The button's tooltip
+        is the current preset's file, when it is in the preset folder. */
     void updatePresetName (const juce::String& name);
 
     /** How long a failure stays on the preset button. */
     static inline int errorDisplayMilliseconds = 3000;
 
-    // Menus, shown synchronously in this footer's look; item actions run after the menu has closed.
+    // Menus, shown asynchronously in this footer's look; item actions run after the menu has closed.
     void showPresetMenu();
     void showSettingsMenu();
 
@@ -52,7 +54,12 @@ public:
     void loadPresetAt (const juce::StringArray& names, int index);
     void selectPreviousPreset();
     void selectNextPreset();
+    /** Opens the save dialog; the answer arrives later, through savePresetTo. */
     void savePresetAs();
+    /** Saves under the file the user chose in the save dialog. */
+    void savePresetTo (const juce::File& chosen);
+    /** The save dialog while it is open. */
+    const juce::FileChooser* getSaveChooser() const noexcept { return saveChooser.get(); }
     void saveCurrentStateAsDefault();
     void initialiseParameters();
 
@@ -73,6 +80,8 @@ public:
     static constexpr int versionItemId = -10;
 
 private:
+    void updatePresetTooltip();
+
     /** Keeps a failure to show on the preset button; a success clears it. */
     void reportResult (const juce::Result&);
 
@@ -85,7 +94,10 @@ private:
     tswk::gui::IconButtonControl menuButton;
     std::unique_ptr<juce::Drawable> makerLogo;
     std::unique_ptr<juce::Drawable> productLogo;
+    std::unique_ptr<juce::FileChooser> saveChooser;
 
+    std::optional<juce::String> tooltipPresetName;
+    int menusShowing = 0;
     juce::String errorMessage;
     juce::uint32 errorDeadline = 0;
 

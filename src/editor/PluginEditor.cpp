@@ -10,9 +10,13 @@ QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProc
       preferences (owner.propertiesFile.get()),
       widthKey (PreferenceKeys::editorWidth),
       heightKey (PreferenceKeys::editorHeight),
-      mainComponent (owner.editorContext())
+      mainComponent (owner.editorContext()),
+      tooltipWindow (this)
 {
     addAndMakeVisible (mainComponent);
+
+    // Tooltips in the panel's look, at the window's own scale so they stay readable.
+    tooltipWindow.setLookAndFeel (&mainComponent.getLookAndFeel());
 
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio (aspectRatio);

@@ -21,6 +21,7 @@ public:
     void resized() override;
 
     MainComponent& getMainComponent() noexcept { return mainComponent; }
+    const juce::TooltipWindow& getTooltipWindow() const noexcept { return tooltipWindow; }
 
     static constexpr double aspectRatio = 1.6;
     static constexpr int minimumWidth = 160;
@@ -31,6 +32,8 @@ private:
     const juce::String widthKey;
     const juce::String heightKey;
     MainComponent mainComponent;
+    // After the panel, whose look it borrows, so it goes first.
+    juce::TooltipWindow tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorAudioProcessorEditor)
 };

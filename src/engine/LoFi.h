@@ -27,11 +27,14 @@ inline float sampleAndHold (SampleHoldState& s, float y, int holdLength) noexcep
     return s.held;
 }
 
-/** Amplitude quantiser with `levels` steps per unit; 16 or more is off.
+/** From this many steps per unit up, the quantiser passes the signal untouched. */
+constexpr int quantiserOffLevels = 16;
+
+/** Amplitude quantiser with `levels` steps per unit; quantiserOffLevels or more is off.
     Zero passes untouched so silence stays exact silence. */
 inline float crush (float y, int levels) noexcept
 {
-    if (levels >= 16 || y == 0.0f)
+    if (levels >= quantiserOffLevels || y == 0.0f)
         return y;
 
     const float inv = 1.0f / (float) levels;

@@ -56,6 +56,18 @@ inline constexpr std::array<const char*, 2> offOnNames { "Off", "On" };
 inline constexpr std::array<const char*, 4> modSourceNames { "Off", "LFO 1", "LFO 2", "LFO MIX" };
 inline constexpr std::array<const char*, 4> oversamplingNames { "Off", "2x", "4x", "8x" };
 
+/** How a parameter's value reads as text (see ValueText.h). */
+enum class ValueForm
+{
+    hertz,    ///< "450 Hz", "1.20 kHz", "0.25 Hz"
+    decibels, ///< "-6.0 dB", "0.0 dB", "+3.0 dB"
+    percent,  ///< "35 %", "35.5 %"
+    fraction, ///< 0 to 1 read as a percentage
+    hold,     ///< the lo-fi hold length: "Off", then samples per held value
+    levels,   ///< the quantiser's steps, "12 bits"; the top of the range is "Off"
+    named     ///< a switch: its choice names
+};
+
 /** One row of the parameter table: every fact about one parameter. */
 struct ParameterInfo
 {
@@ -63,7 +75,9 @@ struct ParameterInfo
     const char* name;
     float start, end, interval, skew;
     float defaultValue;
+    /** The unit of the table's numbers. Hosts get no separate label: the value texts carry the unit. */
     const char* label;
+    ValueForm form;
     /** Position in the randomiser's fixed sequence of draws; -1 when it leaves the parameter alone. */
     int randomiserOrder;
     /** Switches only: what each whole value means. */
@@ -77,37 +91,37 @@ struct ParameterInfo
 
 // clang-format off
 inline constexpr std::array<ParameterInfo, numParameters> parameterTable {{
-    //  ID                        name                    start    end       interval skew  default   label random choices automatable
-    { "Cutoff",                 "Cutoff",               80.0f,   18000.0f, 1.0f,    0.5f, 11000.0f, "Hz", 0  },
-    { "Resonance",              "Resonance",            0.0f,    100.0f,   0.1f,    0.8f, 0.0f,     "%",  3  },
-    { "Filter_Type",            "Filter Type",          0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   7,  filterTypeNames },
-    { "Drive",                  "Drive",                0.0f,    100.0f,   0.1f,    0.5f, 0.0f,     "%",  -1 },
-    { "Distortion_Routing",     "Distortion Routing",   0.0f,    1.0f,     1.0f,    1.0f, 0.0f,     "",   6,  distortionRoutingNames },
-    { "Rate",                   "Rate",                 0.0f,    64.0f,    1.0f,    0.7f, 0.0f,     "",   8  },
-    { "Bits",                   "Bits",                 1.0f,    16.0f,    1.0f,    1.0f, 16.0f,    "",   11 },
-    { "LoFi_Routing",           "LoFi Routing",         0.0f,    2.0f,     1.0f,    1.0f, 0.0f,     "",   14, loFiRoutingNames },
-    { "Amplitude",              "Amp",                  -60.0f,  6.0f,     0.001f,  1.5f, 0.0f,     "dB", -1 },
-    { "Dry_Wet_Mix",            "Dry / Wet",            0.0f,    100.0f,   0.1f,    1.0f, 100.0f,   "%",  -1 },
-    { "LFO_1_Rate",             "LFO 1 RATE",           0.01f,   60.0f,    0.01f,   0.5f, 1.0f,     "Hz", 15 },
-    { "LFO_1_Synced_Rate",      "LFO 1 SYNCED RATE",    0.0f,    17.0f,    1.0f,    1.0f, 3.0f,     "",   16, syncedRateNames },
-    { "LFO_1_Sync",             "LFO 1 SYNC",           0.0f,    1.0f,     1.0f,    1.0f, 0.0f,     "",   17, offOnNames },
-    { "LFO_1_Wave",             "LFO 1 WAVE",           0.0f,    6.0f,     1.0f,    1.0f, 0.0f,     "",   18, lfoWaveNames },
-    { "LFO_2_Rate",             "LFO 2 RATE",           0.01f,   60.0f,    0.01f,   0.5f, 1.0f,     "Hz", 19 },
-    { "LFO_2_Synced_Rate",      "LFO 2 SYNCED RATE",    0.0f,    17.0f,    1.0f,    1.0f, 3.0f,     "",   20, syncedRateNames },
-    { "LFO_2_Sync",             "LFO 2 SYNC",           0.0f,    1.0f,     1.0f,    1.0f, 0.0f,     "",   21, offOnNames },
-    { "LFO_2_Wave",             "LFO 2 WAVE",           0.0f,    6.0f,     1.0f,    1.0f, 0.0f,     "",   22, lfoWaveNames },
-    { "LFOs_Mix",               "LFOs Mix",             0.0f,    100.0f,   0.1f,    1.0f, 50.0f,    "%",  23 },
-    { "Cutoff_Mod_Source",      "Cutoff Mod Source",    0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   2,  modSourceNames },
-    { "Cutoff_Mod_Depth",       "Cutoff Mod Depth",     0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   1  },
-    { "Resonance_Mod_Source",   "Resonance Mod Source", 0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   5,  modSourceNames },
-    { "Resonance_Mod_Depth",    "Resonance Mod Depth",  0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   4  },
-    { "Rate_Mod_Source",        "Rate Mod Source",      0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   10, modSourceNames },
-    { "Rate_Mod_Depth",         "Rate Mod Depth",       0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   9  },
-    { "Bits_Mod_Source",        "Bits Mod Source",      0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   13, modSourceNames },
-    { "Bits_Mod_Depth",         "Bits Mod Depth",       0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   12 },
-    { "Dry_Wet_Mix_Mod_Source", "Dry/Wet Mod Source",   0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   -1, modSourceNames },
-    { "Dry_Wet_Mix_Mod_Depth",  "Dry/Wet Mod Depth",    0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   -1 },
-    { "Oversampling",           "Oversampling",         0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   -1, oversamplingNames, false },
+    //  ID                        name                    start    end       interval skew  default   label text                 random choices automatable
+    { "Cutoff",                 "Cutoff",               80.0f,   18000.0f, 1.0f,    0.5f, 11000.0f, "Hz", ValueForm::hertz,    0  },
+    { "Resonance",              "Resonance",            0.0f,    100.0f,   0.1f,    0.8f, 0.0f,     "%",  ValueForm::percent,  3  },
+    { "Filter_Type",            "Filter Type",          0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    7,  filterTypeNames },
+    { "Drive",                  "Drive",                0.0f,    100.0f,   0.1f,    0.5f, 0.0f,     "%",  ValueForm::percent,  -1 },
+    { "Distortion_Routing",     "Distortion Routing",   0.0f,    1.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    6,  distortionRoutingNames },
+    { "Rate",                   "Rate",                 0.0f,    64.0f,    1.0f,    0.7f, 0.0f,     "",   ValueForm::hold,     8  },
+    { "Bits",                   "Bits",                 1.0f,    16.0f,    1.0f,    1.0f, 16.0f,    "",   ValueForm::levels,   11 },
+    { "LoFi_Routing",           "LoFi Routing",         0.0f,    2.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    14, loFiRoutingNames },
+    { "Amplitude",              "Amp",                  -60.0f,  6.0f,     0.001f,  1.5f, 0.0f,     "dB", ValueForm::decibels, -1 },
+    { "Dry_Wet_Mix",            "Dry / Wet",            0.0f,    100.0f,   0.1f,    1.0f, 100.0f,   "%",  ValueForm::percent,  -1 },
+    { "LFO_1_Rate",             "LFO 1 RATE",           0.01f,   60.0f,    0.01f,   0.5f, 1.0f,     "Hz", ValueForm::hertz,    15 },
+    { "LFO_1_Synced_Rate",      "LFO 1 SYNCED RATE",    0.0f,    17.0f,    1.0f,    1.0f, 3.0f,     "",   ValueForm::named,    16, syncedRateNames },
+    { "LFO_1_Sync",             "LFO 1 SYNC",           0.0f,    1.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    17, offOnNames },
+    { "LFO_1_Wave",             "LFO 1 WAVE",           0.0f,    6.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    18, lfoWaveNames },
+    { "LFO_2_Rate",             "LFO 2 RATE",           0.01f,   60.0f,    0.01f,   0.5f, 1.0f,     "Hz", ValueForm::hertz,    19 },
+    { "LFO_2_Synced_Rate",      "LFO 2 SYNCED RATE",    0.0f,    17.0f,    1.0f,    1.0f, 3.0f,     "",   ValueForm::named,    20, syncedRateNames },
+    { "LFO_2_Sync",             "LFO 2 SYNC",           0.0f,    1.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    21, offOnNames },
+    { "LFO_2_Wave",             "LFO 2 WAVE",           0.0f,    6.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    22, lfoWaveNames },
+    { "LFOs_Mix",               "LFOs Mix",             0.0f,    100.0f,   0.1f,    1.0f, 50.0f,    "%",  ValueForm::percent,  23 },
+    { "Cutoff_Mod_Source",      "Cutoff Mod Source",    0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    2,  modSourceNames },
+    { "Cutoff_Mod_Depth",       "Cutoff Mod Depth",     0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   ValueForm::fraction, 1  },
+    { "Resonance_Mod_Source",   "Resonance Mod Source", 0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    5,  modSourceNames },
+    { "Resonance_Mod_Depth",    "Resonance Mod Depth",  0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   ValueForm::fraction, 4  },
+    { "Rate_Mod_Source",        "Rate Mod Source",      0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    10, modSourceNames },
+    { "Rate_Mod_Depth",         "Rate Mod Depth",       0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   ValueForm::fraction, 9  },
+    { "Bits_Mod_Source",        "Bits Mod Source",      0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    13, modSourceNames },
+    { "Bits_Mod_Depth",         "Bits Mod Depth",       0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   ValueForm::fraction, 12 },
+    { "Dry_Wet_Mix_Mod_Source", "Dry/Wet Mod Source",   0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    -1, modSourceNames },
+    { "Dry_Wet_Mix_Mod_Depth",  "Dry/Wet Mod Depth",    0.0f,    1.0f,     0.001f,  1.0f, 0.0f,     "",   ValueForm::fraction, -1 },
+    { "Oversampling",           "Oversampling",         0.0f,    3.0f,     1.0f,    1.0f, 0.0f,     "",   ValueForm::named,    -1, oversamplingNames, false },
 }};
 // clang-format on
 

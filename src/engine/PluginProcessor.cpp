@@ -125,7 +125,8 @@ void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    readStateBlob (apvts, presetState.presetName, *this, data, sizeInBytes);
+    if (readStateBlob (apvts, presetState.presetName, *this, data, sizeInBytes))
+        presetState.markUnmodified (apvts);
 }
 
 } // namespace quillmoor

@@ -280,7 +280,7 @@ void MainComponent::refresh()
         module->rateControl.setSynced (module->syncButton.getToggleState());
     }
 
-    footer.updatePresetName (context.presets.presetName);
+    footer.updatePresetName (context.presets.displayName (context.parameters));
 
     bool sourcesChanged = false;
     for (size_t target = 0; target < inputPoints.size(); ++target)

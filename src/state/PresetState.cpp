@@ -4,16 +4,51 @@
 namespace quillmoor
 {
 
+namespace
+{
+    /** The parameters whose values make a preset's sound, in table order with their index. */
+    template <typename Function>
+    void forEachPresetParameter (const juce::AudioProcessorValueTreeState& apvts, Function&& function)
+    {
+        const auto& parameters = apvts.processor.getParameters();
+
+        for (int i = 0; i < juce::jmin (numParameters, parameters.size()); ++i)
+            if (parameterTable[(size_t) i].automatable)
+                function ((size_t) i, *parameters[i]);
+    }
+}
+
+juce::String PresetState::displayName (const juce::AudioProcessorValueTreeState& apvts) const
+{
+    return isModified (apvts) ? presetName + " *" : presetName;
+}
+
+bool PresetState::isModified (const juce::AudioProcessorValueTreeState& apvts) const
+{
+    bool modified = false;
+    forEachPresetParameter (apvts, [&] (size_t index, const juce::AudioProcessorParameter& parameter)
+    {
+        modified = modified || parameter.getValue() != presetValues[index].load (std::memory_order_relaxed);
+    });
+    return modified;
+}
+
+void PresetState::markUnmodified (const juce::AudioProcessorValueTreeState& apvts)
+{
+    forEachPresetParameter (apvts, [this] (size_t index, const juce::AudioProcessorParameter& parameter)
+    {
+        presetValues[index].store (parameter.getValue(), std::memory_order_relaxed);
+    });
+}
+
 void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const juce::String& startupPresetName)
 {
     if (const auto defaultFile = getDefaultPresetFile(); defaultFile.existsAsFile())
     {
         load (defaultFile, apvts);
         presetName = defaultPresetName;
-        return;
     }
-
-    if (startupPresetName.isNotEmpty())
+    else if (startupPresetName.isNotEmpty())
     {
         if (const auto startupFile = presetFileFor (startupPresetName); startupFile.existsAsFile())
         {
@@ -21,6 +56,9 @@ void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const j
             presetName = startupPresetName;
         }
     }
+
+    // "INIT" counts as the defaults' own preset.
+    markUnmodified (apvts);
 }
 
 juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvts, const juce::StringArray& names, int index)
@@ -31,6 +69,7 @@ juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvt
     const auto& name = names[index];
     auto result = load (presetFileFor (name), apvts);
     presetName = name;
+    markUnmodified (apvts);
     return result;
 }
 
@@ -56,12 +95,22 @@ juce::Result PresetState::savePresetAs (juce::AudioProcessorValueTreeState& apvt
 
     auto result = save (apvts, chosen);
     presetName = chosen.getFileNameWithoutExtension();
+
+    if (result.wasOk())
+        markUnmodified (apvts);
+
     return result;
 }
 
 juce::Result PresetState::saveAsDefault (juce::AudioProcessorValueTreeState& apvts)
 {
-    return save (apvts, getDefaultPresetFile());
+    auto result = save (apvts, getDefaultPresetFile());
+
+    // The name stays; only when it is the default state's own was that preset just saved.
+    if (result.wasOk() && presetName == defaultPresetName)
+        markUnmodified (apvts);
+
+    return result;
 }
 
 juce::Result PresetState::load (const juce::File& file, juce::AudioProcessorValueTreeState& apvts)

@@ -1,19 +1,38 @@
 #pragma once
 
+#include "engine/Parameters.h"
 #include "state/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
 
 namespace quillmoor
 {
 
 /** The current preset's name and the operations that change it. The name is
-    only a label: editing a parameter does not change it. Every operation runs
-    on the message thread. Failed loads and saves still set the name (previous
-    and next navigate from it); their results go back to the caller to show. */
+    only a label: editing a parameter does not change it, but the values the
+    preset came with are kept, so an edited preset can show that it was edited.
+    Every operation runs on the message thread. Failed loads and saves still
+    set the name (previous and next navigate from it); their results go back
+    to the caller to show. */
 struct PresetState
 {
     juce::String presetName { "INIT" };
+
+    /** What the footer shows: the name, with a trailing " *" once a parameter
+        has moved away from the values the preset was loaded or saved with. */
+    juce::String displayName (const juce::AudioProcessorValueTreeState&) const;
+
+    /** True when a parameter differs from the values of the last load, save
+        or restore. Per-instance settings (Oversampling) do not count: they
+        are not part of the sound a preset gives. Cheap: reads every value once. */
+    bool isModified (const juce::AudioProcessorValueTreeState&) const;
+
+    /** Takes the current values as the preset's own. The operations below
+        call it; the processor calls it after a host restores its state. */
+    void markUnmodified (const juce::AudioProcessorValueTreeState&);
 
     /** Where the LFO seeds come from when saving and go to when loading; the
         processor sets it. Without it presets carry no seeds. */
@@ -43,6 +62,9 @@ private:
     juce::Result step (juce::AudioProcessorValueTreeState&, int direction);
     juce::Result load (const juce::File&, juce::AudioProcessorValueTreeState&);
     juce::Result save (juce::AudioProcessorValueTreeState&, const juce::File&);
+
+    // Normalised values; atomics because a host may restore a state off the message thread.
+    std::array<std::atomic<float>, numParameters> presetValues {};
 };
 
 } // namespace quillmoor

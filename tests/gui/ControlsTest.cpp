@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestHelpers.h"
+#include "hosting/MessagePump.h"
 #include "engine/PluginProcessor.h"
 #include "gui/IconButtonControl.h"
 #include "gui/LFORateControl.h"
@@ -48,7 +49,7 @@ void click (juce::Component& control)
 /** Lets posted messages (button clicks) be delivered. */
 void deliverMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runMessageLoopFor (20);
 }
 }
 

@@ -2,9 +2,11 @@
 
 #include "GuiTestHelpers.h"
 #include "editor/Footer.h"
+#include "panel/MainComponent.h"
 #include "engine/PluginProcessor.h"
 #include "state/PresetLibrary.h"
 
+#include <thread>
 #include <vector>
 
 using namespace quillmoor;
@@ -488,4 +490,94 @@ TEST_F (FooterTest, FailedDefaultSaveIsShown)
     footer.updatePresetName (processor.presetState.presetName);
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Could not write preset to file.");
     EXPECT_EQ (processor.presetState.presetName, "INIT");
+}
+
+TEST_F (FooterTest, AnEditedPresetShowsAMarkUntilAPresetIsLoadedOrSaved)
+{
+    writePreset ("a1", 3000.0f);
+    writePreset ("b10", 1000.0f);
+
+    QuillmoorAudioProcessor processor;
+    MainComponent panel (processor.editorContext());
+    const auto shown = [&]
+    {
+        panel.refresh();
+        return panel.footer.getPresetButton().getButtonText();
+    };
+
+    panel.footer.loadPresetAt (panel.footer.getPresetNames(), 1);
+    EXPECT_EQ (shown(), "b10");
+
+    // Turning a knob in the editor marks it.
+    panel.filterSection.cut.knob->setValue (2000.0, juce::sendNotificationSync);
+    EXPECT_EQ (value (processor, "Cutoff"), 2000.0f);
+    EXPECT_EQ (shown(), "b10 *");
+
+    // The host's state keeps the plain name.
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        ASSERT_NE (xml->getChildByName ("Preset_Name"), nullptr);
+        EXPECT_EQ (xml->getChildByName ("Preset_Name")->getStringAttribute ("Preset_Name"), "b10");
+    }
+
+    // Moving it back to the preset's value takes the mark away again.
+    panel.filterSection.cut.knob->setValue (1000.0, juce::sendNotificationSync);
+    EXPECT_EQ (shown(), "b10");
+
+    // Stepping to the next preset clears it.
+    panel.filterSection.cut.knob->setValue (2000.0, juce::sendNotificationSync);
+    EXPECT_EQ (shown(), "b10 *");
+    panel.footer.getNextButton().onClick();
+    EXPECT_EQ (shown(), "a1");
+
+    // Host automation, which sets the value off the message thread, marks it too.
+    auto* resonance = static_cast<juce::AudioProcessorParameter*> (processor.apvts.getParameter ("Resonance"));
+    std::thread ([resonance] { resonance->setValue (0.5f); }).join();
+    EXPECT_EQ (shown(), "a1 *");
+
+    // Saving clears it, under the name it was saved as.
+    panel.footer.savePresetTo (presetsDirectory().getChildFile ("Saved.qmp"));
+    EXPECT_EQ (shown(), "Saved");
+
+    // Oversampling is the instance's setting, not the preset's sound.
+    panel.footer.setOversampling (2);
+    EXPECT_EQ (shown(), "Saved");
+
+    // Resetting every parameter is an edit of the preset.
+    panel.footer.initialiseParameters();
+    EXPECT_EQ (shown(), "Saved *");
+
+    // A restored host state is taken as it comes.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    QuillmoorAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.presetState.displayName (restored.apvts), "Saved");
+}
+
+TEST_F (FooterTest, IconsAndThePresetNameHaveTooltips)
+{
+    // TooltipClient's getter is not const.
+    const auto tooltipOf = [] (const juce::Button& button) { return const_cast<juce::Button&> (button).getTooltip(); };
+
+    writePreset ("b10", 1000.0f);
+
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor.editorContext());
+
+    EXPECT_EQ (tooltipOf (footer.getRandomButton()), "RANDOMISE PARAMETERS");
+    EXPECT_EQ (tooltipOf (footer.getPreviousButton()), "PREVIOUS PRESET");
+    EXPECT_EQ (tooltipOf (footer.getNextButton()), "NEXT PRESET");
+    EXPECT_EQ (tooltipOf (footer.getMenuButton()), "SETTINGS");
+
+    // "INIT" has no file.
+    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (tooltipOf (footer.getPresetButton()), "");
+
+    footer.loadPresetAt (footer.getPresetNames(), 0);
+    footer.updatePresetName (processor.presetState.displayName (processor.apvts));
+    EXPECT_EQ (tooltipOf (footer.getPresetButton()), presetFileFor ("b10").getFullPathName());
 }

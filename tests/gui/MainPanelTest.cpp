@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestHelpers.h"
+#include "hosting/MessagePump.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "state/Preferences.h"
@@ -170,6 +171,7 @@ TEST_F (MainPanel, TimerRepaintsOnlyWhenCablesCanHaveChanged)
     processor.apvts.getParameter ("LFO_2_Wave")->setValueNotifyingHost (4.0f / 6.0f);
     processor.apvts.getParameter ("LFO_2_Sync")->setValueNotifyingHost (1.0f);
     processor.presetState.presetName = "Restored";
+    processor.presetState.markUnmodified (processor.apvts); // as a host's restore does
     panel.refresh();
     EXPECT_EQ (panel.filterTypeToggle.getCurrentIndex(), 3);
     EXPECT_EQ (panel.lfoModules[1]->waveformSelector.getCurrentIndex(), 4);
@@ -227,7 +229,7 @@ TEST_F (MainPanel, TwoEditorsKeepTheirOwnLookWhicheverClosesFirst)
             look = &desktop.getComponent (desktop.getNumComponents() - 1)->getLookAndFeel();
 
         juce::PopupMenu::dismissAllActiveMenus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runMessageLoopFor (20);
         return look;
     };
 

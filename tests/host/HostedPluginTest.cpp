@@ -1,7 +1,11 @@
 #include "engine/PluginProcessor.h"
+#include "hosting/MessagePump.h"
 #include "support/PluginHost.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 using quillmoor::test::PluginHost;
 
@@ -13,6 +17,14 @@ const char* const hostParameterNames[] {
     "LFO 2 SYNCED RATE", "LFO 2 SYNC", "LFO 2 WAVE", "LFOs Mix", "Cutoff Mod Source", "Cutoff Mod Depth",
     "Resonance Mod Source", "Resonance Mod Depth", "Rate Mod Source", "Rate Mod Depth", "Bits Mod Source",
     "Bits Mod Depth", "Dry/Wet Mod Source", "Dry/Wet Mod Depth", "Oversampling",
+};
+
+const char* const hostDefaultTexts[] {
+    "11.0 kHz", "0 %", "Low-pass", "0 %", "Shaper before filter", "Off", "Off", "Hold then crush",
+    "0.0 dB", "100 %", "1.00 Hz", "1 BAR", "Off", "Sine", "1.00 Hz",
+    "1 BAR", "Off", "Sine", "50 %", "Off", "0 %",
+    "Off", "0 %", "Off", "0 %", "Off",
+    "0 %", "Off", "0 %", "Off",
 };
 
 juce::AudioBuffer<float> testSignal (int numSamples)
@@ -80,11 +92,12 @@ TEST (HostedPlugin, HostSeesTheParametersInOrderPlusBypass)
 
     EXPECT_EQ (plugin->getBypassParameter(), parameters[30]);
 
-    // Defaults as the host shows them.
-    EXPECT_EQ (parameters[0]->getCurrentValueAsText(), "11000");
-    EXPECT_EQ (parameters[0]->getLabel(), "Hz");
-    EXPECT_EQ (parameters[6]->getCurrentValueAsText(), "16");
-    EXPECT_EQ (parameters[9]->getCurrentValueAsText(), "100.0");
+    // Defaults as the host shows them; the texts carry their units, so no label repeats them.
+    for (int i = 0; i < 30; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostDefaultTexts[i]) << "index " << i;
+        EXPECT_EQ (parameters[i]->getLabel(), "") << "index " << i;
+    }
 }
 
 TEST (HostedPlugin, BypassPassesAudioThroughUnchanged)
@@ -128,9 +141,77 @@ TEST (HostedPlugin, StateSurvivesAHostProjectRoundTrip)
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(), params[i]->getCurrentValueAsText()) << hostParameterNames[i];
 
-    EXPECT_EQ (restored->getParameters()[2]->getCurrentValueAsText(), "3");
-    EXPECT_EQ (restored->getParameters()[20]->getCurrentValueAsText(), "0.420");
-    EXPECT_EQ (restored->getParameters()[29]->getCurrentValueAsText(), "3");
+    EXPECT_EQ (restored->getParameters()[2]->getCurrentValueAsText(), "Notch");
+    EXPECT_EQ (restored->getParameters()[20]->getCurrentValueAsText(), "42 %");
+    EXPECT_EQ (restored->getParameters()[29]->getCurrentValueAsText(), "8x");
+}
+
+TEST (HostedPlugin, SwitchesReportTheirStepsAndNameEachOne)
+{
+    auto plugin = PluginHost::load();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+
+    struct Switch { int index; std::vector<const char*> steps; };
+    const std::vector<const char*> sources { "Off", "LFO 1", "LFO 2", "LFO MIX" };
+    const std::vector<const char*> waves { "Sine", "Square", "Rising ramp", "Falling ramp", "Triangle", "Random steps", "Smooth random" };
+    const std::vector<const char*> syncedRates { "8 BARS", "4 BARS", "2 BARS", "1 BAR", "1/2d", "1/2", "1/4d", "1/4", "1/8d",
+                                                 "1/8", "1/16d", "1/16", "1/32d", "1/32", "1/64d", "1/64", "1/128d", "1/128" };
+    const Switch switches[] {
+        { 2, { "Low-pass", "High-pass", "Band-pass", "Notch" } },
+        { 4, { "Shaper before filter", "Shaper after filter" } },
+        { 7, { "Hold then crush", "Hold and crush mixed", "Signal times lo-fi" } },
+        { 11, syncedRates }, { 12, { "Off", "On" } }, { 13, waves },
+        { 15, syncedRates }, { 16, { "Off", "On" } }, { 17, waves },
+        { 19, sources }, { 21, sources }, { 23, sources }, { 25, sources }, { 27, sources },
+        { 29, { "Off", "2x", "4x", "8x" } },
+    };
+
+    std::set<int> switchIndices;
+    for (const auto& expected : switches)
+    {
+        SCOPED_TRACE (hostParameterNames[expected.index]);
+        switchIndices.insert (expected.index);
+        auto* parameter = parameters[expected.index];
+
+        EXPECT_TRUE (parameter->isDiscrete());
+        ASSERT_EQ (parameter->getNumSteps(), (int) expected.steps.size());
+
+        const int last = (int) expected.steps.size() - 1;
+        for (int step = 0; step <= last; ++step)
+            EXPECT_EQ (parameter->getText ((float) step / (float) last, 128), expected.steps[(size_t) step]) << "step " << step;
+    }
+
+    // Knobs stay continuous to the host, whole-numbered ones (Rate, Bits) included.
+    for (int i = 0; i < 29; ++i)
+        if (switchIndices.count (i) == 0)
+            EXPECT_FALSE (parameters[i]->isDiscrete()) << hostParameterNames[i];
+}
+
+TEST (HostedPlugin, HostSetsValuesFromTypedText)
+{
+    auto plugin = PluginHost::load();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+
+    struct Typed { int index; const char* text; const char* shown; };
+    const Typed typed[] {
+        { 0, "800 Hz", "800 Hz" }, { 0, "1.2k", "1.20 kHz" }, { 8, "-6", "-6.0 dB" }, { 2, "band", "Band-pass" },
+        { 19, "lfo 2", "LFO 2" }, { 11, "1/8", "1/8" }, { 5, "4 samples", "4 samples" }, { 6, "12", "12 bits" },
+        { 20, "35 %", "35 %" }, { 10, "0.25", "0.25 Hz" }, { 29, "4x", "4x" },
+    };
+
+    for (const auto& entry : typed)
+    {
+        SCOPED_TRACE (entry.text);
+        auto* parameter = parameters[entry.index];
+        parameter->setValueNotifyingHost (parameter->getValueForText (entry.text));
+        EXPECT_EQ (parameter->getCurrentValueAsText(), entry.shown);
+
+        // Text that reads as nothing leaves the value where it is.
+        for (const auto* garbage : { "garbage", "", "12 parsecs", "lfo" })
+            EXPECT_EQ (parameter->getText (parameter->getValueForText (garbage), 128), entry.shown) << garbage;
+    }
 }
 
 TEST (HostedPlugin, ReportsTheNewLatencyAfterSwitchingOversampling)
@@ -150,7 +231,7 @@ TEST (HostedPlugin, ReportsTheNewLatencyAfterSwitchingOversampling)
 
         auto audio = testSignal (4096);
         PluginHost::process (*plugin, audio, 512);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        quillmoor::runMessageLoopFor (50);
 
         const int latency = plugin->getLatencySamples();
         if (choice == 0)
@@ -167,10 +248,11 @@ TEST (HostedPlugin, ReportsTheNewLatencyAfterSwitchingOversampling)
 
 namespace
 {
-void setHostParameter (juce::AudioPluginInstance& plugin, int index, float value)
+/** Sets a parameter the way a user types into a host's parameter field. */
+void setHostParameter (juce::AudioPluginInstance& plugin, int index, const juce::String& text)
 {
     auto* parameter = plugin.getParameters()[index];
-    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+    parameter->setValueNotifyingHost (parameter->getValueForText (text));
 }
 
 /** The plug-in's own state XML: JUCE's host keeps the component's blob
@@ -194,9 +276,9 @@ TEST (HostedPlugin, ChainEndToEnd)
     {
         auto plugin = PluginHost::load (44100.0, 512);
         ASSERT_NE (plugin, nullptr);
-        setHostParameter (*plugin, 3, 100.0f); // Drive
-        setHostParameter (*plugin, 1, 100.0f); // Resonance
-        setHostParameter (*plugin, 6, 3.0f);   // Bits
+        setHostParameter (*plugin, 3, "100 %"); // Drive
+        setHostParameter (*plugin, 1, "100 %"); // Resonance
+        setHostParameter (*plugin, 6, "3 bits"); // Bits
         juce::AudioBuffer<float> silence (2, 8192);
         silence.clear();
         PluginHost::process (*plugin, silence, 512);
@@ -207,7 +289,7 @@ TEST (HostedPlugin, ChainEndToEnd)
     {
         auto plugin = PluginHost::load (48000.0, 256);
         ASSERT_NE (plugin, nullptr);
-        setHostParameter (*plugin, 9, 0.0f); // Dry / Wet
+        setHostParameter (*plugin, 9, "0 %"); // Dry / Wet
         juce::AudioBuffer<float> dc (2, 48000);
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (dc.getWritePointer (ch), 0.3f, dc.getNumSamples());
@@ -254,7 +336,7 @@ TEST (HostedPlugin, NewInstancesStartFromTheUsersDefaultPreset)
     auto plugin = PluginHost::load();
     file.deleteFile();
     ASSERT_NE (plugin, nullptr);
-    EXPECT_EQ (plugin->getParameters()[6]->getCurrentValueAsText(), "5");
+    EXPECT_EQ (plugin->getParameters()[6]->getCurrentValueAsText(), "5 bits");
 
     const auto ours = componentState (*plugin);
     ASSERT_NE (ours, nullptr);
@@ -268,15 +350,15 @@ TEST (HostedPlugin, InstancesRestoredFromOneStateSoundAlike)
     // Random steps and smooth random both heard, so the seeds decide the sound.
     auto original = PluginHost::load (48000.0, 512);
     ASSERT_NE (original, nullptr);
-    setHostParameter (*original, 13, 5.0f);  // LFO 1 WAVE: random steps
-    setHostParameter (*original, 10, 30.0f); // LFO 1 RATE
-    setHostParameter (*original, 17, 6.0f);  // LFO 2 WAVE: smooth random
-    setHostParameter (*original, 14, 11.0f); // LFO 2 RATE
-    setHostParameter (*original, 1, 60.0f);  // Resonance
-    setHostParameter (*original, 19, 1.0f);  // Cutoff Mod Source: LFO 1
-    setHostParameter (*original, 20, 0.7f);  // Cutoff Mod Depth
-    setHostParameter (*original, 21, 2.0f);  // Resonance Mod Source: LFO 2
-    setHostParameter (*original, 22, 0.5f);  // Resonance Mod Depth
+    setHostParameter (*original, 13, "Random steps");  // LFO 1 WAVE
+    setHostParameter (*original, 10, "30 Hz");         // LFO 1 RATE
+    setHostParameter (*original, 17, "Smooth random"); // LFO 2 WAVE
+    setHostParameter (*original, 14, "11 Hz");         // LFO 2 RATE
+    setHostParameter (*original, 1, "60 %");           // Resonance
+    setHostParameter (*original, 19, "LFO 1");         // Cutoff Mod Source
+    setHostParameter (*original, 20, "70 %");          // Cutoff Mod Depth
+    setHostParameter (*original, 21, "LFO 2");         // Resonance Mod Source
+    setHostParameter (*original, 22, "50 %");          // Resonance Mod Depth
 
     juce::MemoryBlock state;
     original->getStateInformation (state);

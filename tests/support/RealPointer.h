@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "hosting/MessagePump.h"
 #include <juce_events/juce_events.h>
 
 namespace quillmoor::test
@@ -9,7 +10,7 @@ namespace quillmoor::test
 /** Lets windows handle whatever is pending for a while. */
 inline void pumpMessages (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    runMessageLoopFor (milliseconds);
 }
 
 /** The X server's real pointer, moved and clicked through xdotool (XTEST),

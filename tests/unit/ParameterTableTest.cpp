@@ -12,42 +12,43 @@ struct ExpectedParameter
     const char* name;
     float start, end, interval, skew;
     float defaultValue;
-    const char* label;
+    /** What a host shows at the default; the unit is in the text, so there is no label. */
+    const char* defaultText;
     bool automatable = true;
 };
 
 // The parameter set as a host lists it, written out independently of the code.
 const ExpectedParameter expectedParameters[] {
-    { "Cutoff",                 "Cutoff",               80.0f,  18000.0f, 1.0f,   0.5f, 11000.0f, "Hz" },
-    { "Resonance",              "Resonance",            0.0f,   100.0f,   0.1f,   0.8f, 0.0f,     "%"  },
-    { "Filter_Type",            "Filter Type",          0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Drive",                  "Drive",                0.0f,   100.0f,   0.1f,   0.5f, 0.0f,     "%"  },
-    { "Distortion_Routing",     "Distortion Routing",   0.0f,   1.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Rate",                   "Rate",                 0.0f,   64.0f,    1.0f,   0.7f, 0.0f,     ""   },
-    { "Bits",                   "Bits",                 1.0f,   16.0f,    1.0f,   1.0f, 16.0f,    ""   },
-    { "LoFi_Routing",           "LoFi Routing",         0.0f,   2.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Amplitude",              "Amp",                  -60.0f, 6.0f,     0.001f, 1.5f, 0.0f,     "dB" },
-    { "Dry_Wet_Mix",            "Dry / Wet",            0.0f,   100.0f,   0.1f,   1.0f, 100.0f,   "%"  },
-    { "LFO_1_Rate",             "LFO 1 RATE",           0.01f,  60.0f,    0.01f,  0.5f, 1.0f,     "Hz" },
-    { "LFO_1_Synced_Rate",      "LFO 1 SYNCED RATE",    0.0f,   17.0f,    1.0f,   1.0f, 3.0f,     ""   },
-    { "LFO_1_Sync",             "LFO 1 SYNC",           0.0f,   1.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "LFO_1_Wave",             "LFO 1 WAVE",           0.0f,   6.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "LFO_2_Rate",             "LFO 2 RATE",           0.01f,  60.0f,    0.01f,  0.5f, 1.0f,     "Hz" },
-    { "LFO_2_Synced_Rate",      "LFO 2 SYNCED RATE",    0.0f,   17.0f,    1.0f,   1.0f, 3.0f,     ""   },
-    { "LFO_2_Sync",             "LFO 2 SYNC",           0.0f,   1.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "LFO_2_Wave",             "LFO 2 WAVE",           0.0f,   6.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "LFOs_Mix",               "LFOs Mix",             0.0f,   100.0f,   0.1f,   1.0f, 50.0f,    "%"  },
-    { "Cutoff_Mod_Source",      "Cutoff Mod Source",    0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Cutoff_Mod_Depth",       "Cutoff Mod Depth",     0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     ""   },
-    { "Resonance_Mod_Source",   "Resonance Mod Source", 0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Resonance_Mod_Depth",    "Resonance Mod Depth",  0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     ""   },
-    { "Rate_Mod_Source",        "Rate Mod Source",      0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Rate_Mod_Depth",         "Rate Mod Depth",       0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     ""   },
-    { "Bits_Mod_Source",        "Bits Mod Source",      0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Bits_Mod_Depth",         "Bits Mod Depth",       0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     ""   },
-    { "Dry_Wet_Mix_Mod_Source", "Dry/Wet Mod Source",   0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     ""   },
-    { "Dry_Wet_Mix_Mod_Depth",  "Dry/Wet Mod Depth",    0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     ""   },
-    { "Oversampling",           "Oversampling",         0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "",  false },
+    { "Cutoff",                 "Cutoff",               80.0f,  18000.0f, 1.0f,   0.5f, 11000.0f, "11.0 kHz"              },
+    { "Resonance",              "Resonance",            0.0f,   100.0f,   0.1f,   0.8f, 0.0f,     "0 %"                   },
+    { "Filter_Type",            "Filter Type",          0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "Low-pass"              },
+    { "Drive",                  "Drive",                0.0f,   100.0f,   0.1f,   0.5f, 0.0f,     "0 %"                   },
+    { "Distortion_Routing",     "Distortion Routing",   0.0f,   1.0f,     1.0f,   1.0f, 0.0f,     "Shaper before filter"  },
+    { "Rate",                   "Rate",                 0.0f,   64.0f,    1.0f,   0.7f, 0.0f,     "Off"                   },
+    { "Bits",                   "Bits",                 1.0f,   16.0f,    1.0f,   1.0f, 16.0f,    "Off"                   },
+    { "LoFi_Routing",           "LoFi Routing",         0.0f,   2.0f,     1.0f,   1.0f, 0.0f,     "Hold then crush"       },
+    { "Amplitude",              "Amp",                  -60.0f, 6.0f,     0.001f, 1.5f, 0.0f,     "0.0 dB"                },
+    { "Dry_Wet_Mix",            "Dry / Wet",            0.0f,   100.0f,   0.1f,   1.0f, 100.0f,   "100 %"                 },
+    { "LFO_1_Rate",             "LFO 1 RATE",           0.01f,  60.0f,    0.01f,  0.5f, 1.0f,     "1.00 Hz"               },
+    { "LFO_1_Synced_Rate",      "LFO 1 SYNCED RATE",    0.0f,   17.0f,    1.0f,   1.0f, 3.0f,     "1 BAR"                 },
+    { "LFO_1_Sync",             "LFO 1 SYNC",           0.0f,   1.0f,     1.0f,   1.0f, 0.0f,     "Off"                   },
+    { "LFO_1_Wave",             "LFO 1 WAVE",           0.0f,   6.0f,     1.0f,   1.0f, 0.0f,     "Sine"                  },
+    { "LFO_2_Rate",             "LFO 2 RATE",           0.01f,  60.0f,    0.01f,  0.5f, 1.0f,     "1.00 Hz"               },
+    { "LFO_2_Synced_Rate",      "LFO 2 SYNCED RATE",    0.0f,   17.0f,    1.0f,   1.0f, 3.0f,     "1 BAR"                 },
+    { "LFO_2_Sync",             "LFO 2 SYNC",           0.0f,   1.0f,     1.0f,   1.0f, 0.0f,     "Off"                   },
+    { "LFO_2_Wave",             "LFO 2 WAVE",           0.0f,   6.0f,     1.0f,   1.0f, 0.0f,     "Sine"                  },
+    { "LFOs_Mix",               "LFOs Mix",             0.0f,   100.0f,   0.1f,   1.0f, 50.0f,    "50 %"                  },
+    { "Cutoff_Mod_Source",      "Cutoff Mod Source",    0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "Off"                   },
+    { "Cutoff_Mod_Depth",       "Cutoff Mod Depth",     0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     "0 %"                   },
+    { "Resonance_Mod_Source",   "Resonance Mod Source", 0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "Off"                   },
+    { "Resonance_Mod_Depth",    "Resonance Mod Depth",  0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     "0 %"                   },
+    { "Rate_Mod_Source",        "Rate Mod Source",      0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "Off"                   },
+    { "Rate_Mod_Depth",         "Rate Mod Depth",       0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     "0 %"                   },
+    { "Bits_Mod_Source",        "Bits Mod Source",      0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "Off"                   },
+    { "Bits_Mod_Depth",         "Bits Mod Depth",       0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     "0 %"                   },
+    { "Dry_Wet_Mix_Mod_Source", "Dry/Wet Mod Source",   0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "Off"                   },
+    { "Dry_Wet_Mix_Mod_Depth",  "Dry/Wet Mod Depth",    0.0f,   1.0f,     0.001f, 1.0f, 0.0f,     "0 %"                   },
+    { "Oversampling",           "Oversampling",         0.0f,   3.0f,     1.0f,   1.0f, 0.0f,     "Off",                  false },
 };
 } // namespace
 
@@ -69,7 +70,8 @@ TEST (ParameterTable, ProcessorHoldsEveryParameterInHostOrder)
         EXPECT_EQ (parameter->getParameterID(), expected.id);
         EXPECT_EQ (parameter->getVersionHint(), 1);
         EXPECT_EQ (parameter->getName (100), expected.name);
-        EXPECT_EQ (parameter->getLabel(), expected.label);
+        EXPECT_EQ (parameter->getLabel(), "");
+        EXPECT_EQ (parameter->getCurrentValueAsText(), expected.defaultText);
         EXPECT_EQ (parameter->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_EQ (parameter->isAutomatable(), expected.automatable);
 

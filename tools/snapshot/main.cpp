@@ -2,6 +2,7 @@
 // can measure what an idle open editor costs in CPU.
 
 #include "engine/PluginProcessor.h"
+#include "hosting/MessagePump.h"
 #include "render/PresetBlob.h"
 #include "x11/BareXServer.h"
 
@@ -86,7 +87,7 @@ int main (int argc, char** argv)
         editor->setSize (width, juce::roundToInt (width / 1.6));
 
         // Let the panel's timer bring every polled control up to date.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        quillmoor::runMessageLoopFor (200);
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         output.deleteFile();
@@ -100,10 +101,10 @@ int main (int argc, char** argv)
         {
             editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
             editor->setVisible (true);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+            quillmoor::runMessageLoopFor (500);
 
             const double before = cpuSeconds();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (idleSeconds * 1000.0));
+            quillmoor::runMessageLoopFor ((int) (idleSeconds * 1000.0));
             const double used = cpuSeconds() - before;
             std::cout << "idle editor: " << juce::String (used / idleSeconds * 100.0, 2) << " % of one core over "
                       << idleSeconds << " s" << std::endl;
