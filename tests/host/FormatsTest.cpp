@@ -3,6 +3,7 @@
 // sound the same sample for sample, and take each other's saved state.
 
 #include "engine/PluginProcessor.h"
+#include "engine/ValueText.h"
 #include "render/Vst3HostState.h"
 #include "support/Lv2Host.h"
 #include "support/PluginHost.h"
@@ -146,41 +147,67 @@ TEST (Formats, SameParametersNamesAndRanges)
     ASSERT_NE (vst3, nullptr);
     ASSERT_NE (lv2, nullptr);
 
-    // An LV2 host lists parameters by URI, so they are matched by name. Its
-    // values are the plug-in's own units spread linearly over [0, 1], and its
-    // texts the plain numbers, so ranges and defaults compare as numbers.
-    std::map<juce::String, juce::AudioProcessorParameter*> lv2ByName;
-    for (auto* parameter : lv2->getParameters())
-        lv2ByName[parameter->getName (100)] = parameter;
-
-    const auto& parameters = vst3->getParameters();
-    ASSERT_EQ (lv2->getParameters().size(), parameters.size());
-    ASSERT_EQ (lv2ByName.size(), (size_t) parameters.size());
-
-    for (auto* expected : parameters)
+    // Both lists are matched by name against the parameter table. An LV2
+    // host's texts for a continuous parameter are plain numbers in the
+    // plug-in's own units, so its range and default compare as numbers; a
+    // VST3 host reads our value texts.
+    const auto byName = [] (juce::AudioPluginInstance& plugin)
     {
-        const auto name = expected->getName (100);
-        SCOPED_TRACE (name);
-        ASSERT_EQ (lv2ByName.count (name), 1u);
-        auto* actual = lv2ByName[name];
+        std::map<juce::String, juce::AudioProcessorParameter*> parameters;
+        for (auto* parameter : plugin.getParameters())
+            parameters[parameter->getName (100)] = parameter;
+        return parameters;
+    };
+    auto vst3ByName = byName (*vst3);
+    auto lv2ByName = byName (*lv2);
 
-        if (expected == vst3->getBypassParameter())
+    ASSERT_EQ (lv2->getParameters().size(), vst3->getParameters().size());
+    ASSERT_EQ (lv2ByName.size(), (size_t) vst3->getParameters().size());
+    ASSERT_NE (vst3->getBypassParameter(), nullptr);
+    EXPECT_EQ (lv2ByName[vst3->getBypassParameter()->getName (100)], lv2->getBypassParameter());
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto p = (Param) i;
+        const auto& info = infoOf (p);
+        SCOPED_TRACE (info.name);
+        ASSERT_EQ (vst3ByName.count (info.name), 1u);
+        ASSERT_EQ (lv2ByName.count (info.name), 1u);
+        auto& viaVst3 = *vst3ByName[info.name];
+        auto& viaLv2 = *lv2ByName[info.name];
+
+        const auto range = rangeOf (p);
+        const auto number = [] (juce::AudioProcessorParameter& parameter, float v) { return parameter.getText (v, 100).getDoubleValue(); };
+        // Only an Off/On switch is an enumeration to LV2 hosts: JUCE's
+        // manifest would give any other switch's scale points wrong values.
+        const bool lv2Enumeration = info.isSwitch() && info.start == 0.0f && info.end == 1.0f;
+        EXPECT_EQ (viaLv2.isDiscrete(), lv2Enumeration);
+
+        if (lv2Enumeration)
         {
-            EXPECT_EQ (actual, lv2->getBypassParameter());
-            continue;
+            // Its steps are scale points, labelled with our texts.
+            EXPECT_EQ (viaLv2.getText (0.0f, 100), valueToText (p, info.start));
+            EXPECT_EQ (viaLv2.getText (1.0f, 100), valueToText (p, info.end));
+            EXPECT_EQ (viaLv2.getText (viaLv2.getDefaultValue(), 100), valueToText (p, info.defaultValue));
+        }
+        else
+        {
+            const auto tolerance = 1.0e-4 * (info.end - info.start);
+            EXPECT_NEAR (number (viaLv2, 0.0f), info.start, tolerance);
+            EXPECT_NEAR (number (viaLv2, 1.0f), info.end, tolerance);
+            EXPECT_NEAR (number (viaLv2, viaLv2.getDefaultValue()), info.defaultValue, tolerance);
         }
 
-        const auto number = [] (juce::AudioProcessorParameter& p, float v) { return p.getText (v, 100).getDoubleValue(); };
-        const auto start = number (*expected, 0.0f), end = number (*expected, 1.0f);
-        const auto tolerance = 1.0e-4 * (end - start);
-        EXPECT_DOUBLE_EQ (number (*actual, 0.0f), start);
-        EXPECT_DOUBLE_EQ (number (*actual, 1.0f), end);
-        EXPECT_NEAR (number (*actual, actual->getDefaultValue()), number (*expected, expected->getDefaultValue()), tolerance);
-        EXPECT_EQ (actual->getNumSteps(), expected->getNumSteps());
+        for (const float value : { info.start, info.end, info.defaultValue })
+            EXPECT_EQ (viaVst3.getText (range.convertTo0to1 (value), 100), valueToText (p, value));
+        EXPECT_FLOAT_EQ (viaVst3.getDefaultValue(), range.convertTo0to1 (info.defaultValue));
+
+        if (lv2Enumeration)
+            EXPECT_EQ (viaLv2.getNumSteps(), viaVst3.getNumSteps());
 
         // JUCE's LV2 wrapper has no way to mark one not automatable:
         // Oversampling is automatable there.
-        EXPECT_TRUE (actual->isAutomatable());
+        EXPECT_TRUE (viaLv2.isAutomatable());
     }
 }
 
