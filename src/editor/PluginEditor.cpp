@@ -14,6 +14,11 @@ QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProc
 {
     addAndMakeVisible (mainComponent);
 
+    addChildComponent (valuePopup);
+    valuePopup.setLookAndFeel (&mainComponent.getLookAndFeel());
+    valuePopup.watch (mainComponent);
+    tooltipWindow.setLookAndFeel (&mainComponent.getLookAndFeel());
+
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
     getConstrainer()->setMinimumWidth (minimumWidth);
@@ -28,7 +33,11 @@ QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProc
     setSize (width, height);
 }
 
-QuillmoorAudioProcessorEditor::~QuillmoorAudioProcessorEditor() = default;
+QuillmoorAudioProcessorEditor::~QuillmoorAudioProcessorEditor()
+{
+    tooltipWindow.setLookAndFeel (nullptr);
+    valuePopup.setLookAndFeel (nullptr);
+}
 
 void QuillmoorAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -40,6 +49,7 @@ void QuillmoorAudioProcessorEditor::resized()
     // The panel always lays itself out at 640 x 400; only its scale follows the window.
     mainComponent.setBounds (0, 0, MainComponent::width, MainComponent::height);
     mainComponent.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) MainComponent::width));
+    valuePopup.updatePosition();
 
     if (auto* prefs = preferences; prefs != nullptr && ! getLocalBounds().isEmpty())
     {
