@@ -205,6 +205,13 @@ TEST (EditorWindow, FineDragMovesATenthAsFarAndShowsTheValue)
     EXPECT_EQ (popup.getText(), "CUT " + cutoff->getCurrentValueAsText());
     RealPointer::xdotool ({ "mouseup", "1" });
     EXPECT_FALSE (popup.isVisible());
+
+    // Resting on a knob brings it back after a moment.
+    RealPointer::moveTo (window.onScreen (centre));
+    for (int i = 0; i < 60 && ! popup.isVisible(); ++i)
+        EditorWindow::pump (50);
+    EXPECT_TRUE (popup.isVisible());
+    EXPECT_EQ (popup.getTarget(), &knob);
 }
 
 TEST (EditorWindow, WheelStepsASwitchByOneChoice)
@@ -280,4 +287,26 @@ TEST (EditorWindow, AnIdleEditorPaintsNothing)
     EXPECT_EQ (probe.paints, 0);
 
     window.editor->removeChildComponent (&probe);
+}
+
+TEST (EditorWindow, RestingOnAJackShowsItsTooltip)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    auto& tooltip = window.editor->getTooltipWindow();
+    auto& jack = *window.editor->getMainComponent().getOutputPoints()[0];
+
+    // Tooltips show only in the application with the focus.
+    window.editor->getPeer()->grabFocus();
+    EditorWindow::pump (100);
+
+    RealPointer::moveTo (window.onScreen (window.centreOf (jack)));
+    for (int i = 0; i < 60 && ! tooltip.isVisible(); ++i)
+        EditorWindow::pump (50);
+
+    ASSERT_TRUE (tooltip.isVisible());
+    EXPECT_EQ (tooltip.getTipFor (jack), "Drag to a parameter's input to modulate it");
+    EXPECT_TRUE (window.editor->getLocalBounds().contains (tooltip.getBoundsInParent()));
+    savePng (window.editor->createComponentSnapshot (window.editor->getLocalBounds()), "editor-jack-tooltip");
+    RealPointer::moveTo ({ 1270, 1010 });
 }

@@ -111,3 +111,50 @@ TEST_F (Values, TooltipsSayWhatIsSetAndWhatAClickDoes)
     set ("LFO_1_Sync", 1.0f);
     EXPECT_EQ (sync.getTooltip(), "Rate follows the host's tempo. Click for a free rate in Hz.");
 }
+
+namespace
+{
+/** A host that offers a menu for each parameter and records what was asked of it. */
+struct MenuOfferingHost : juce::AudioProcessorEditorHostContext
+{
+    struct Menu : juce::HostProvidedContextMenu
+    {
+        explicit Menu (MenuOfferingHost& h) : host (h) {}
+        juce::PopupMenu getEquivalentPopupMenu() const override { return {}; }
+        void showNativeMenu (juce::Point<int> position) const override { host.shownAt = position; }
+        MenuOfferingHost& host;
+    };
+
+    std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter* p) const override
+    {
+        asked = p;
+        return std::make_unique<Menu> (const_cast<MenuOfferingHost&> (*this));
+    }
+
+    mutable const juce::AudioProcessorParameter* asked = nullptr;
+    std::optional<juce::Point<int>> shownAt;
+};
+
+juce::MouseEvent pressOn (juce::Component& component, juce::ModifierKeys mods)
+{
+    const juce::Point<float> centre (component.getLocalBounds().getCentre().toFloat());
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, now, centre, now, 1, false };
+}
+}
+
+TEST_F (Values, RightClickOnAKnobOpensTheHostsMenuForItsParameter)
+{
+    MenuOfferingHost host;
+    editor->setHostContext (&host);
+    auto& knob = *panel().filterSection.res.knob;
+
+    knob.mouseDown (pressOn (knob, juce::ModifierKeys::rightButtonModifier));
+    knob.mouseUp (pressOn (knob, juce::ModifierKeys()));
+
+    EXPECT_EQ (host.asked, processor.apvts.getParameter ("Resonance"));
+    ASSERT_TRUE (host.shownAt.has_value());
+    EXPECT_EQ (*host.shownAt, editor->getLocalPoint (&knob, knob.getLocalBounds().getCentre().toFloat()).roundToInt());
+    editor->setHostContext (nullptr);
+}
