@@ -15,7 +15,9 @@ QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProc
 {
     addAndMakeVisible (mainComponent);
 
-    // Tooltips in the panel's look, at the window's own scale so they stay readable.
+    addChildComponent (valuePopup);
+    valuePopup.setLookAndFeel (&mainComponent.getLookAndFeel());
+    valuePopup.watch (mainComponent);
     tooltipWindow.setLookAndFeel (&mainComponent.getLookAndFeel());
 
     setResizable (true, true);
@@ -38,7 +40,11 @@ QuillmoorAudioProcessorEditor::QuillmoorAudioProcessorEditor (QuillmoorAudioProc
     opened = true;
 }
 
-QuillmoorAudioProcessorEditor::~QuillmoorAudioProcessorEditor() = default;
+QuillmoorAudioProcessorEditor::~QuillmoorAudioProcessorEditor()
+{
+    tooltipWindow.setLookAndFeel (nullptr);
+    valuePopup.setLookAndFeel (nullptr);
+}
 
 void QuillmoorAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -50,6 +56,7 @@ void QuillmoorAudioProcessorEditor::resized()
     // The panel always lays itself out at 640 x 400; only its scale follows the window.
     mainComponent.setBounds (0, 0, MainComponent::width, MainComponent::height);
     mainComponent.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) MainComponent::width));
+    valuePopup.updatePosition();
 
     if (auto* prefs = preferences; prefs != nullptr && ! getLocalBounds().isEmpty())
     {

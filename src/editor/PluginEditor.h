@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ValuePopup.h"
 #include "panel/MainComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,7 +11,8 @@ namespace quillmoor
 class QuillmoorAudioProcessor;
 
 /** The plug-in window: the 640 x 400 panel scaled to the window's width, at a
-    fixed 1.6 aspect ratio, with the last size remembered for the next window. */
+    fixed 1.6 aspect ratio, with the last size remembered for the next window.
+    Value pop-ups and tooltips sit over the panel at their own, unscaled size. */
 class QuillmoorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -21,7 +23,8 @@ public:
     void resized() override;
 
     MainComponent& getMainComponent() noexcept { return mainComponent; }
-    const juce::TooltipWindow& getTooltipWindow() const noexcept { return tooltipWindow; }
+    ValuePopup& getValuePopup() noexcept { return valuePopup; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
     static constexpr double aspectRatio = 1.6;
     static constexpr int minimumWidth = 160;
@@ -32,8 +35,9 @@ private:
     const juce::String widthKey;
     const juce::String heightKey;
     MainComponent mainComponent;
-    // After the panel, whose look it borrows, so it goes first.
-    juce::TooltipWindow tooltipWindow;
+    // Both unscaled children of the editor, drawn with the panel's look.
+    ValuePopup valuePopup;
+    juce::TooltipWindow tooltipWindow { this, 700 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorAudioProcessorEditor)
 };

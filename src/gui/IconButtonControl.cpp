@@ -1,4 +1,5 @@
 #include "gui/IconButtonControl.h"
+#include "gui/WheelStep.h"
 
 namespace tswk::gui
 {
@@ -26,6 +27,18 @@ void IconButtonControl::lookAndFeelChanged()
     activeIcon->replaceColour (activeColour, newColour);
     activeColour = newColour;
     applyImages();
+}
+
+void IconButtonControl::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (! getClickingTogglesState())
+    {
+        juce::DrawableButton::mouseWheelMove (event, wheel);
+        return;
+    }
+
+    if (const int step = wheelStep (event, wheel, lastWheelTime); step != 0 && isEnabled())
+        setToggleState (step > 0, juce::sendNotificationSync);
 }
 
 void IconButtonControl::applyImages()

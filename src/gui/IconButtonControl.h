@@ -2,13 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace tswk::gui
 {
 
 /** A button showing an SVG icon on the standard face: white when idle, in the
-    look-and-feel's on-colour while pressed or toggled on. */
+    look-and-feel's on-colour while pressed or toggled on. A toggling one is
+    switched on by the wheel turned up, off by the wheel turned down. */
 class IconButtonControl : public juce::DrawableButton
 {
 public:
@@ -16,6 +18,11 @@ public:
     IconButtonControl (std::unique_ptr<juce::Drawable> normalIcon, std::unique_ptr<juce::Drawable> activeIcon);
 
     void lookAndFeelChanged() override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    /** A tooltip that follows the button's state; the plain one when unset. */
+    std::function<juce::String()> tooltipText;
+    juce::String getTooltip() override { return tooltipText ? tooltipText() : juce::DrawableButton::getTooltip(); }
 
     juce::Colour getActiveColour() const noexcept { return activeColour; }
 
@@ -25,6 +32,7 @@ private:
     std::unique_ptr<juce::Drawable> normalIcon;
     std::unique_ptr<juce::Drawable> activeIcon;
     juce::Colour activeColour;
+    juce::Time lastWheelTime;
 };
 
 } // namespace tswk::gui

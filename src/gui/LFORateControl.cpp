@@ -40,8 +40,18 @@ LFORateControl::LFORateControl (juce::AudioProcessorValueTreeState& state, const
 {
     valueLabel->setColour (juce::Label::textColourId, tswk::gui::valueTextColour);
 
-    freeRateAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, rateID, *freeRateKnob);
-    syncedRateAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, syncedRateID, *syncedRateKnob);
+    freeRateAttachment = attachKnob (state, rateID, *freeRateKnob);
+    syncedRateAttachment = attachKnob (state, syncedRateID, *syncedRateKnob);
+
+    // Both knobs go by the free rate's name ("LFO 1 RATE").
+    const auto* rateParameter = state.getParameter (rateID);
+    const auto name = rateParameter != nullptr ? rateParameter->getName (64) : juce::String();
+    for (auto* knob : { freeRateKnob.get(), syncedRateKnob.get() })
+        knob->popupText = [knob, name]
+        {
+            const auto* parameter = knob->getParameter();
+            return name + " " + (parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String());
+        };
 
     valueLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0xff000000));
 

@@ -1,4 +1,6 @@
 #include "gui/MultiIconToggleControl.h"
+#include "engine/Parameters.h"
+#include "gui/WheelStep.h"
 
 namespace tswk::gui
 {
@@ -32,13 +34,44 @@ void MultiIconToggleControl::setIconColour (juce::Colour colour)
         icon->replaceColour (juce::Colour (0xffffffff), colour);
 
     currentIndex = parameterChoice();
+    updateTooltip();
+}
+
+juce::String MultiIconToggleControl::choiceName (int index) const
+{
+    if (const auto param = quillmoor::parameterWithId (parameterID))
+        if (const auto& choices = quillmoor::infoOf (*param).choices; juce::isPositiveAndBelow (index, choices.count))
+            return choices[index];
+    return juce::String (index);
+}
+
+void MultiIconToggleControl::updateTooltip()
+{
+    const auto* parameter = valueTreeState.getParameter (parameterID);
+    const auto name = parameter != nullptr ? parameter->getName (64) : parameterID;
+    const int next = currentIndex + 1 < (int) icons.size() ? currentIndex + 1 : 0;
+    button.setTooltip (name + ": " + choiceName (currentIndex) + ". Click for " + choiceName (next) + ".");
 }
 
 void MultiIconToggleControl::advance()
 {
+    setChoice (currentIndex + 1 < (int) icons.size() ? currentIndex + 1 : 0);
+}
+
+void MultiIconToggleControl::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const int index = juce::jlimit (0, juce::jmax (0, (int) icons.size() - 1), currentIndex + wheelStep (event, wheel, lastWheelTime));
+    if (index != currentIndex)
+        setChoice (index);
+}
+
+void MultiIconToggleControl::setChoice (int index)
+{
     const juce::ScopedValueSetter<bool> updating (isUpdating, true);
 
-    currentIndex = currentIndex + 1 < (int) icons.size() ? currentIndex + 1 : 0;
+    currentIndex = index;
+    updateTooltip();
+    repaint (button.getBounds());
 
     // Written to the parameter itself, as one gesture: through the state
     // tree's Value a click could be lost while the tree still holds a stale
@@ -58,9 +91,11 @@ void MultiIconToggleControl::updateFromParameter()
 
     const int value = parameterChoice();
 
-    if (value < (int) icons.size())
+    // Only a change repaints: this runs on every tick of the panel's timer.
+    if (value < (int) icons.size() && value != currentIndex)
     {
         currentIndex = value;
+        updateTooltip();
         repaint (button.getBounds());
     }
 }

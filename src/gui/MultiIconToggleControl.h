@@ -11,7 +11,8 @@ namespace tswk::gui
 {
 
 /** Shows one icon per choice of a parameter and steps to the next choice on
-    each click. It follows changes from elsewhere by polling. */
+    each click; the wheel steps one choice up or down. Its tooltip says what
+    is set and what a click sets. It follows changes from elsewhere by polling. */
 class MultiIconToggleControl : public juce::Component
 {
 public:
@@ -29,12 +30,19 @@ public:
     int getCurrentIndex() const noexcept { return currentIndex; }
     int getNumIcons() const noexcept { return (int) icons.size(); }
 
+    /** "Filter Type: Low-pass. Click for High-pass." */
+    juce::String getTooltip() { return button.getTooltip(); }
+
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
     void advance();
+    void setChoice (int index);
     int parameterChoice() const;
+    void updateTooltip();
+    juce::String choiceName (int index) const;
 
     std::vector<std::unique_ptr<juce::Drawable>> icons;
     TWLookAndFeel::TransparentButton button;
@@ -42,6 +50,7 @@ private:
     juce::String parameterID;
     juce::AudioProcessorValueTreeState& valueTreeState;
     bool isUpdating = false;
+    juce::Time lastWheelTime;
 };
 
 } // namespace tswk::gui

@@ -14,4 +14,103 @@ std::unique_ptr<TswkKnob> createKnob (const juce::Colour& fillColour)
     return knob;
 }
 
+std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachKnob (juce::AudioProcessorValueTreeState& state,
+                                                                                 const juce::String& parameterID, TswkKnob& knob)
+{
+    knob.setParameter (state.getParameter (parameterID));
+    return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, knob);
+}
+
+double TswkKnob::pixelsForRange() const
+{
+    // A linear slider's thumb keeps pace with the pointer.
+    if (! isRotary())
+        return juce::jmax (1.0, (double) (getPositionOfValue (getMaximum()) - getPositionOfValue (getMinimum())));
+    return pixelsForFullRange;
+}
+
+void TswkKnob::returnToDefault()
+{
+    if (parameter == nullptr)
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    parameter->endChangeGesture();
+}
+
+void TswkKnob::showHostMenu (const juce::MouseEvent& event)
+{
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (editor == nullptr || parameter == nullptr)
+        return;
+
+    if (auto* host = editor->getHostContext())
+        if (auto menu = host->getContextMenuForParameter (parameter))
+            menu->showNativeMenu (editor->getLocalPoint (this, event.position).roundToInt());
+}
+
+void TswkKnob::mouseDown (const juce::MouseEvent& event)
+{
+    lastPointer.reset();
+
+    if (! isEnabled())
+        return;
+
+    if (event.mods.isPopupMenu())
+    {
+        showHostMenu (event);
+        return;
+    }
+
+    // The second press of a double-click; its drag and release are ignored.
+    if (event.getNumberOfClicks() > 1)
+    {
+        returnToDefault();
+        return;
+    }
+
+    lastPointer = event.position;
+    proportionAtPress = valueToProportionOfLength (getValue());
+    travel = 0.0;
+}
+
+void TswkKnob::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! lastPointer.has_value())
+        return;
+
+    const auto delta = event.position - *lastPointer;
+    lastPointer = event.position;
+
+    const double pixels = isRotary() ? (double) -delta.y : (double) delta.x;
+    travel += pixels * (isFineDrag (event.mods) ? fineDragFactor : 1.0);
+
+    if (pixels == 0.0)
+        return;
+
+    // The gesture starts with the first movement, so a click alone leaves
+    // nothing in the host's automation.
+    if (! inGesture && parameter != nullptr)
+    {
+        parameter->beginChangeGesture();
+        inGesture = true;
+    }
+
+    const double proportion = juce::jlimit (0.0, 1.0, proportionAtPress + travel / pixelsForRange());
+    setValue (proportionOfLengthToValue (proportion), juce::sendNotificationSync);
+}
+
+void TswkKnob::mouseUp (const juce::MouseEvent&)
+{
+    lastPointer.reset();
+
+    if (inGesture)
+    {
+        inGesture = false;
+        if (parameter != nullptr)
+            parameter->endChangeGesture();
+    }
+}
+
 } // namespace quillmoor

@@ -1,5 +1,7 @@
 #include "gui/WaveformSelector.h"
+#include "engine/Parameters.h"
 #include "gui/LookAndFeel.h"
+#include "gui/WheelStep.h"
 #include "resources/Resources.h"
 
 namespace quillmoor
@@ -19,6 +21,7 @@ WaveformSelector::WaveformSelector (juce::RangedAudioParameter* waveParameter, j
     for (const auto& icon : waveIcons)
     {
         auto* button = buttons.add (new juce::TextButton());
+        button->setTooltip (lfoWaveNames[(size_t) buttons.size() - 1]);
         addAndMakeVisible (button);
         button->setAlpha (0.0f); // takes clicks, draws nothing
         button->addListener (this);
@@ -73,8 +76,19 @@ void WaveformSelector::paint (juce::Graphics& g)
 void WaveformSelector::buttonClicked (juce::Button* button)
 {
     const int index = buttons.indexOf (static_cast<juce::TextButton*> (button));
-    if (index >= 0)
-        currentIndex = index;
+    select (index >= 0 ? index : currentIndex);
+}
+
+void WaveformSelector::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const int index = juce::jlimit (0, numWaveforms - 1, currentIndex + tswk::gui::wheelStep (event, wheel, lastWheelTime));
+    if (index != currentIndex)
+        select (index);
+}
+
+void WaveformSelector::select (int index)
+{
+    currentIndex = index;
 
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (range.convertTo0to1 ((float) currentIndex));

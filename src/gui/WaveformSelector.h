@@ -9,7 +9,8 @@ namespace quillmoor
 {
 
 /** The seven LFO waveforms side by side; the one in use is white, a click
-    selects another. Follows the wave parameter by polling. */
+    selects another, the wheel steps to a neighbour. Follows the wave
+    parameter by polling. */
 class WaveformSelector : public juce::Component, private juce::Button::Listener
 {
 public:
@@ -26,11 +27,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     static constexpr int numWaveforms = 7;
 
 private:
     void buttonClicked (juce::Button*) override;
+    void select (int index);
 
     int currentIndex = 0;
     juce::RangedAudioParameter* parameter;
@@ -38,6 +41,7 @@ private:
     juce::OwnedArray<juce::TextButton> buttons;
     std::vector<std::unique_ptr<juce::Drawable>> icons;
     std::vector<std::unique_ptr<juce::Drawable>> dimmedIcons;
+    juce::Time lastWheelTime;
 };
 
 } // namespace quillmoor

@@ -1,4 +1,5 @@
 #include "panel/ControlGroups.h"
+#include "gui/ValuePopup.h"
 #include "resources/Resources.h"
 
 namespace quillmoor
@@ -12,12 +13,27 @@ void styleCaption (juce::Label& caption, const juce::String& text)
     caption.setFont (juce::Font (10.0f));
 }
 
+juce::String parameterValueText (const TswkKnob& knob)
+{
+    const auto* parameter = knob.getParameter();
+    return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
+}
+
+juce::String depthPopupText (ModTarget target, int source, const juce::String& depthText)
+{
+    const juce::String caption (infoOf (target).jackCaption);
+    if (source < 1 || source >= (int) modSourceNames.size())
+        return caption + " DEPTH " + depthText;
+    return juce::String (modSourceNames[(size_t) source]) + " " + ValuePopup::arrow + " " + caption + " " + depthText;
+}
+
 //==============================================================================
 LabelledKnob::LabelledKnob (const juce::String& text, juce::Colour colour, juce::AudioProcessorValueTreeState& state, Param parameter)
     : knob (createKnob (colour)),
-      knobAttachment (std::make_unique<SliderAttachment> (state, idOf (parameter), *knob))
+      knobAttachment (attachKnob (state, idOf (parameter), *knob))
 {
     styleCaption (caption, text);
+    knob->popupText = [this, text] { return text + " " + parameterValueText (*knob); };
 }
 
 void LabelledKnob::placeKnob (juce::Rectangle<int> knobBounds, int cellWidth)
@@ -32,12 +48,15 @@ ModulatedKnob::ModulatedKnob (ModTarget modTarget, juce::Colour colour, juce::Au
       depthSlider (createKnob (colour)),
       inputPoint (modTarget, state),
       target (modTarget),
-      knobAttachment (std::make_unique<SliderAttachment> (state, idOf (infoOf (modTarget).parameter), *knob)),
-      depthAttachment (std::make_unique<SliderAttachment> (state, idOf (infoOf (modTarget).depth), *depthSlider))
+      knobAttachment (attachKnob (state, idOf (infoOf (modTarget).parameter), *knob)),
+      depthAttachment (attachKnob (state, idOf (infoOf (modTarget).depth), *depthSlider))
 {
     depthSlider->setSliderStyle (juce::Slider::LinearHorizontal);
     depthSlider->setColour (juce::Slider::thumbColourId, colour);
     styleCaption (caption, infoOf (modTarget).jackCaption);
+
+    knob->popupText = [this] { return juce::String (infoOf (target).jackCaption) + " " + parameterValueText (*knob); };
+    depthSlider->popupText = [this] { return depthPopupText (target, inputPoint.currentSource(), parameterValueText (*depthSlider)); };
 }
 
 void ModulatedKnob::layOut (juce::Rectangle<int> cell)
@@ -76,6 +95,11 @@ LFOModule::LFOModule (juce::AudioProcessorValueTreeState& state, int lfo, const 
       connectorDrawable (resources::connectorIcon.createDrawable())
 {
     syncButton.setClickingTogglesState (true);
+    syncButton.tooltipText = [this]
+    {
+        return syncButton.getToggleState() ? "Rate follows the host's tempo. Click for a free rate in Hz."
+                                           : "Free rate in Hz. Click to follow the host's tempo.";
+    };
     connectorDrawable->setAlpha (0.2f);
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         state, idOf (lfoParameter (lfo, Param::lfo1Sync)), syncButton);

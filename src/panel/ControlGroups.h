@@ -92,4 +92,10 @@ struct LoFiSection
 /** Caption text style shared by every knob. */
 void styleCaption (juce::Label&, const juce::String& text);
 
+/** The knob's parameter's value as the parameter writes it. */
+juce::String parameterValueText (const TswkKnob&);
+
+/** A depth slider's pop-up: "LFO 1 → CUT 40 %", or "CUT DEPTH 40 %" with no cable in. */
+juce::String depthPopupText (ModTarget, int source, const juce::String& depthText);
+
 } // namespace quillmoor

@@ -17,7 +17,8 @@ MainComponent::MainComponent (EditorContext editorContext)
 {
     tswk::gui::TWLookAndFeel::setBipolar (*dryWet.knob);
 
-    lfoMixAttachment = std::make_unique<SliderAttachment> (context.parameters, idOf (Param::lfosMix), *lfoMixSlider);
+    lfoMixAttachment = attachKnob (context.parameters, idOf (Param::lfosMix), *lfoMixSlider);
+    lfoMixSlider->popupText = [this] { return lfoMixBackground.getTitleLabel().getText() + " " + parameterValueText (*lfoMixSlider); };
     lfoMixSlider->setSliderStyle (juce::Slider::LinearHorizontal);
     lfoMixSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xff2660a4));
     tswk::gui::TWLookAndFeel::setBipolar (*lfoMixSlider);

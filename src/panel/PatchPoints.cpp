@@ -26,6 +26,7 @@ OutputPatchPoint::OutputPatchPoint (int source)
       dragImage (juce::Image::RGB, 1, 1, true),
       jackDrawable (jackIn (outputJackColour))
 {
+    setTooltip ("Drag to a parameter's input to modulate it");
     setSize (200, 200);
 }
 
@@ -63,6 +64,15 @@ InputPatchPoint::~InputPatchPoint() = default;
 int InputPatchPoint::currentSource() const
 {
     return juce::roundToInt (sourceRange.convertFrom0to1 (juce::jmin (1.0f, sourceParameter->getValue())));
+}
+
+juce::String InputPatchPoint::getTooltip()
+{
+    const int source = currentSource();
+    const juce::String caption (infoOf (target).jackCaption);
+    if (source < 1 || source >= (int) modSourceNames.size())
+        return caption + " input: no cable. Drag one here from an LFO's output jack.";
+    return caption + " input: fed by " + modSourceNames[(size_t) source] + ", right-click to disconnect.";
 }
 
 void InputPatchPoint::setSource (float normalisedValue)

@@ -11,7 +11,7 @@ namespace quillmoor
 
 /** An LFO's output jack: dragging from it starts a cable whose description is
     the source number (1 LFO 1, 2 LFO 2, 3 LFO mix). */
-class OutputPatchPoint : public juce::Component
+class OutputPatchPoint : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit OutputPatchPoint (int sourceIndex);
@@ -30,7 +30,7 @@ private:
 
 /** A parameter's input jack: a cable dropped here sets the parameter's
     modulation source; a right-click, or a press released elsewhere, clears it. */
-class InputPatchPoint : public juce::Component, public juce::DragAndDropTarget
+class InputPatchPoint : public juce::Component, public juce::DragAndDropTarget, public juce::TooltipClient
 {
 public:
     InputPatchPoint (ModTarget, juce::AudioProcessorValueTreeState&);
@@ -49,6 +49,9 @@ public:
 
     /** The source currently patched in (0 for none), from the parameter. */
     int currentSource() const;
+
+    /** What feeds the jack, and how to pull the cable out. */
+    juce::String getTooltip() override;
 
     juce::RangedAudioParameter* const sourceParameter;
     const juce::NormalisableRange<float> sourceRange;

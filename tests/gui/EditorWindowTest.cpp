@@ -104,3 +104,209 @@ TEST (EditorWindow, ScaledWindowMapsTheMouseIntoThePanel)
     EditorWindow::pump (50);
     EXPECT_FLOAT_EQ (value (processor, "LFO_1_Wave"), 2.0f / 6.0f);
 }
+
+namespace
+{
+/** Counts one parameter's change gestures, as a host sees them. */
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCounter() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+
+    juce::AudioProcessorParameter& parameter;
+    int begins = 0, ends = 0;
+};
+
+/** Lies over the whole editor and counts how often any part of it is painted. */
+struct PaintProbe : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+void doubleClick (const EditorWindow& window, juce::Point<float> position)
+{
+    RealPointer::moveTo (window.onScreen (position));
+    RealPointer::xdotool ({ "click", "--repeat", "2", "--delay", "60", "1" });
+}
+
+void turnWheel (const EditorWindow& window, juce::Point<float> position, bool up)
+{
+    RealPointer::moveTo (window.onScreen (position));
+    RealPointer::xdotool ({ "click", up ? "4" : "5" });
+    EditorWindow::pump (50);
+}
+}
+
+TEST (EditorWindow, DoubleClickReturnsToTheDefaultAsOneGesture)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    auto& panel = window.editor->getMainComponent();
+
+    const std::pair<TswkKnob*, const char*> controls[] { { panel.filterSection.cut.knob.get(), "Cutoff" },
+                                                         { panel.dryWet.depthSlider.get(), "Dry_Wet_Mix_Mod_Depth" } };
+    for (const auto& [control, id] : controls)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (0.3f);
+        EditorWindow::pump (50);
+
+        const GestureCounter gestures (*parameter);
+        doubleClick (window, window.centreOf (*control));
+        EditorWindow::pump (100);
+
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << id;
+        EXPECT_EQ (gestures.begins, 1) << id;
+        EXPECT_EQ (gestures.ends, 1) << id;
+    }
+}
+
+TEST (EditorWindow, FineDragMovesATenthAsFarAndShowsTheValue)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    window.editor->setSize (640, 400); // one screen pixel, one panel pixel
+    EditorWindow::pump (100);
+    auto& panel = window.editor->getMainComponent();
+    auto& knob = *panel.filterSection.cut.knob;
+    auto* cutoff = processor.apvts.getParameter ("Cutoff");
+
+    auto travelOfDrag = [&] (const char* modifier)
+    {
+        cutoff->setValueNotifyingHost (0.2f);
+        EditorWindow::pump (50);
+        const double before = knob.valueToProportionOfLength (knob.getValue());
+        const auto from = window.centreOf (knob);
+        if (modifier != nullptr)
+            RealPointer::xdotool ({ "keydown", modifier });
+        window.drag (from, from - juce::Point<float> (0.0f, 100.0f));
+        if (modifier != nullptr)
+            RealPointer::xdotool ({ "keyup", modifier });
+        return knob.valueToProportionOfLength (knob.getValue()) - before;
+    };
+
+    const double plain = travelOfDrag (nullptr);
+    EXPECT_NEAR (plain, 100.0 / TswkKnob::pixelsForFullRange, 0.01);
+    EXPECT_NEAR (travelOfDrag ("ctrl"), plain * TswkKnob::fineDragFactor, 0.002);
+    EXPECT_NEAR (travelOfDrag ("shift"), plain * TswkKnob::fineDragFactor, 0.002);
+
+    // While dragging, the pop-up shows the knob's value; let go away from the knob, it goes.
+    const auto& popup = window.editor->getValuePopup();
+    const auto centre = window.centreOf (knob);
+    RealPointer::moveTo (window.onScreen (centre));
+    RealPointer::xdotool ({ "mousedown", "1" });
+    RealPointer::moveTo (window.onScreen (centre - juce::Point<float> (0.0f, 60.0f)));
+    EXPECT_TRUE (popup.isVisible());
+    EXPECT_EQ (popup.getTarget(), &knob);
+    EXPECT_EQ (popup.getText(), "CUT " + cutoff->getCurrentValueAsText());
+    RealPointer::xdotool ({ "mouseup", "1" });
+    EXPECT_FALSE (popup.isVisible());
+
+    // Resting on a knob brings it back after a moment.
+    RealPointer::moveTo (window.onScreen (centre));
+    for (int i = 0; i < 60 && ! popup.isVisible(); ++i)
+        EditorWindow::pump (50);
+    EXPECT_TRUE (popup.isVisible());
+    EXPECT_EQ (popup.getTarget(), &knob);
+}
+
+TEST (EditorWindow, WheelStepsASwitchByOneChoice)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    auto& panel = window.editor->getMainComponent();
+    const auto filterType = window.centreOf (panel.filterTypeToggle);
+
+    turnWheel (window, filterType, true);
+    EXPECT_FLOAT_EQ (value (processor, "Filter_Type"), 1.0f / 3.0f);
+    turnWheel (window, filterType, true);
+    EXPECT_FLOAT_EQ (value (processor, "Filter_Type"), 2.0f / 3.0f);
+    turnWheel (window, filterType, false);
+    EXPECT_FLOAT_EQ (value (processor, "Filter_Type"), 1.0f / 3.0f);
+
+    auto& lfo1 = *panel.lfoModules[0];
+    turnWheel (window, window.centreOf (lfo1.waveformSelector), false); // already the first wave
+    EXPECT_EQ (value (processor, "LFO_1_Wave"), 0.0f);
+    turnWheel (window, window.centreOf (lfo1.waveformSelector), true);
+    EXPECT_FLOAT_EQ (value (processor, "LFO_1_Wave"), 1.0f / 6.0f);
+
+    turnWheel (window, window.centreOf (lfo1.syncButton), true);
+    EXPECT_EQ (value (processor, "LFO_1_Sync"), 1.0f);
+
+    // Synced, the rate steps through the note values.
+    panel.refresh();
+    turnWheel (window, window.centreOf (lfo1.rateControl), true);
+    EXPECT_FLOAT_EQ (value (processor, "LFO_1_Synced_Rate"), 4.0f / 17.0f);
+}
+
+TEST (EditorWindow, RightClickOnAKnobWithoutAHostMenuDoesNothing)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    ASSERT_EQ (window.editor->getHostContext(), nullptr);
+    auto& knob = *window.editor->getMainComponent().filterSection.res.knob;
+    auto* resonance = processor.apvts.getParameter ("Resonance");
+    resonance->setValueNotifyingHost (0.5f);
+    const float before = resonance->getValue();
+
+    const GestureCounter gestures (*resonance);
+    const auto centre = window.centreOf (knob);
+    window.rightClick (centre);
+    RealPointer::moveTo (window.onScreen (centre));
+    RealPointer::xdotool ({ "mousedown", "3" });
+    RealPointer::moveTo (window.onScreen (centre - juce::Point<float> (0.0f, 60.0f)));
+    RealPointer::xdotool ({ "mouseup", "3" });
+
+    EXPECT_EQ (resonance->getValue(), before);
+    EXPECT_EQ (gestures.begins, 0);
+}
+
+TEST (EditorWindow, AnIdleEditorPaintsNothing)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    RealPointer::moveTo ({ 1270, 1010 }); // off the editor: no hover pop-up, no tooltip
+
+    PaintProbe probe;
+    window.editor->addAndMakeVisible (probe);
+    probe.setBounds (window.editor->getLocalBounds());
+    probe.repaint();
+
+    // Wait for the window to settle, however slow the machine.
+    for (int i = 0; i < 100 && probe.paints == 0; ++i)
+        EditorWindow::pump (50);
+    ASSERT_GT (probe.paints, 0);
+    EditorWindow::pump (300);
+
+    probe.paints = 0;
+    EditorWindow::pump (1000); // 20 ticks of the panel's timer
+    EXPECT_EQ (probe.paints, 0);
+
+    window.editor->removeChildComponent (&probe);
+}
+
+TEST (EditorWindow, RestingOnAJackShowsItsTooltip)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    auto& tooltip = window.editor->getTooltipWindow();
+    auto& jack = *window.editor->getMainComponent().getOutputPoints()[0];
+
+    // Tooltips show only in the application with the focus.
+    window.editor->getPeer()->grabFocus();
+    EditorWindow::pump (100);
+
+    RealPointer::moveTo (window.onScreen (window.centreOf (jack)));
+    for (int i = 0; i < 60 && ! tooltip.isVisible(); ++i)
+        EditorWindow::pump (50);
+
+    ASSERT_TRUE (tooltip.isVisible());
+    EXPECT_EQ (tooltip.getTipFor (jack), "Drag to a parameter's input to modulate it");
+    EXPECT_TRUE (window.editor->getLocalBounds().contains (tooltip.getBoundsInParent()));
+    savePng (window.editor->createComponentSnapshot (window.editor->getLocalBounds()), "editor-jack-tooltip");
+    RealPointer::moveTo ({ 1270, 1010 });
+}

@@ -1,6 +1,7 @@
 // quillmoor-snapshot: renders the editor of a fresh processor to a PNG, and
-// can measure what an idle open editor costs in CPU.
+// can measure what an idle open editor costs: paints and CPU.
 
+#include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "hosting/MessagePump.h"
 #include "render/PresetBlob.h"
@@ -19,20 +20,63 @@ int fail (const juce::String& message)
     return 1;
 }
 
-double cpuSeconds()
+double cpuSeconds (int who)
 {
     rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
+    getrusage (who, &usage);
     return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
          + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
 }
 
 const char* usage =
-    "usage: quillmoor-snapshot [--width W] [--preset FILE.qmp] [--idle-seconds S] OUTPUT.png\n"
+    "usage: quillmoor-snapshot [--width W] [--preset FILE.qmp] [--popup NAME] [--idle-seconds S] OUTPUT.png\n"
     "  --width W          editor width in pixels (height is W / 1.6; default 640)\n"
     "  --preset FILE.qmp  apply a preset first\n"
-    "  --idle-seconds S   also keep the editor open in a window for S seconds and\n"
-    "                     print the CPU it used (needs a display)\n";
+    "  --popup NAME       show the value pop-up of the knob or slider whose parameter\n"
+    "                     has this ID or name (e.g. Cutoff, Cutoff_Mod_Depth)\n"
+    "  --idle-seconds S   also keep the editor open in a window for S seconds, with\n"
+    "                     the message loop blocking in its wait for events as in a\n"
+    "                     host, and print its paints and CPU (needs a display)\n";
+
+/** The window's top-level component: every paint of the window paints it. */
+struct PaintCounter : juce::Component
+{
+    explicit PaintCounter (juce::Component& content)
+    {
+        addAndMakeVisible (content);
+        setSize (content.getWidth(), content.getHeight());
+    }
+
+    void paintOverChildren (juce::Graphics&) override { ++paints; }
+
+    int paints = 0;
+};
+
+/** Ends the message loop after a while. */
+struct LoopStopper : juce::Timer
+{
+    explicit LoopStopper (int milliseconds) { startTimer (milliseconds); }
+    void timerCallback() override
+    {
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+};
+
+quillmoor::TswkKnob* findKnob (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* knob = dynamic_cast<quillmoor::TswkKnob*> (child); knob != nullptr && knob->isVisible())
+            if (const auto* parameter = knob->getParameter())
+                if (parameter->getParameterID().equalsIgnoreCase (name) || parameter->getName (256).equalsIgnoreCase (name))
+                    return knob;
+
+        if (auto* found = findKnob (*child, name))
+            return found;
+    }
+    return nullptr;
+}
 }
 
 int main (int argc, char** argv)
@@ -44,6 +88,7 @@ int main (int argc, char** argv)
     int width = 640;
     double idleSeconds = 0.0;
     juce::File preset, output;
+    juce::String popup;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -54,6 +99,7 @@ int main (int argc, char** argv)
         else if (arg == "--width" && hasValue) width = args[++i].getIntValue();
         else if (arg == "--preset" && hasValue) preset = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else if (arg == "--idle-seconds" && hasValue) idleSeconds = args[++i].getDoubleValue();
+        else if (arg == "--popup" && hasValue) popup = args[++i];
         else if (! arg.startsWith ("--") && output == juce::File()) output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
         else return fail ("unexpected argument '" + arg + "'\n" + usage);
     }
@@ -83,11 +129,20 @@ int main (int argc, char** argv)
             processor.setStateInformation (blob.getData(), (int) blob.getSize());
         }
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        std::unique_ptr<quillmoor::QuillmoorAudioProcessorEditor> editor (
+            static_cast<quillmoor::QuillmoorAudioProcessorEditor*> (processor.createEditor()));
         editor->setSize (width, juce::roundToInt (width / 1.6));
 
         // Let the panel's timer bring every polled control up to date.
         quillmoor::runMessageLoopFor (200);
+
+        if (popup.isNotEmpty())
+        {
+            auto* knob = findKnob (*editor, popup);
+            if (knob == nullptr)
+                return fail ("no knob or slider for a parameter called '" + popup + "'");
+            editor->getValuePopup().showFor (*knob);
+        }
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         output.deleteFile();
@@ -99,15 +154,29 @@ int main (int argc, char** argv)
 
         if (idleSeconds > 0.0)
         {
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            editor->setVisible (true);
-            quillmoor::runMessageLoopFor (500);
+            editor->getValuePopup().hide();
+            PaintCounter window (*editor);
+            window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            window.setVisible (true);
+            // Settling: the first paints of the new window.
+            quillmoor::runMessageLoopFor (1000);
 
-            const double before = cpuSeconds();
-            quillmoor::runMessageLoopFor ((int) (idleSeconds * 1000.0));
-            const double used = cpuSeconds() - before;
-            std::cout << "idle editor: " << juce::String (used / idleSeconds * 100.0, 2) << " % of one core over "
-                      << idleSeconds << " s" << std::endl;
+            // runDispatchLoopUntil polls, sleeping 1 ms between polls; a host's
+            // loop blocks until an event or a timer is due, and so does this one.
+            window.paints = 0;
+            const double processBefore = cpuSeconds (RUSAGE_SELF), threadBefore = cpuSeconds (RUSAGE_THREAD);
+            {
+                const LoopStopper stopper ((int) (idleSeconds * 1000.0));
+                juce::MessageManager::getInstance()->runDispatchLoop();
+            }
+            const double process = cpuSeconds (RUSAGE_SELF) - processBefore, thread = cpuSeconds (RUSAGE_THREAD) - threadBefore;
+
+            std::cout << "idle editor over " << idleSeconds << " s: " << window.paints << " paints ("
+                      << juce::String (window.paints / idleSeconds, 2) << " per second); CPU "
+                      << juce::String (process / idleSeconds * 100.0, 3) << " % of one core (message thread "
+                      << juce::String (thread / idleSeconds * 100.0, 3) << " %)" << std::endl;
+
+            window.removeChildComponent (editor.get());
         }
 
         editor = nullptr;
