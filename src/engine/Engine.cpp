@@ -94,44 +94,11 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
     reset (current);
 }
 
-namespace
-{
-    /** Half-band FIR stages, linear phase so the dry path can be delayed to
-        line up exactly. The first stage (next to the host rate) passes to
-        about 20 kHz and stops from 28 kHz at 48 kHz, so nothing it lets
-        through folds below 20 kHz; the later stages only have to keep their
-        images off that band, so they can be much shorter. The stopbands go
-        deep because the shaper lifts what little image is left. The later
-        stages' down filters are one size longer than their up filters: that
-        makes every latency a whole number of host samples, so no fractional
-        delay smears the wet path against the dry. */
-    std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numStages)
-    {
-        using Filter = juce::dsp::Oversampling<float>::FilterType;
-        auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (2);
-
-        for (int n = 0; n < numStages; ++n)
-        {
-            if (n == 0)
-                oversampler->addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.08f, -120.0f, 0.08f, -120.0f);
-            else
-                oversampler->addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.2f, -115.0f, 0.2f, -125.0f);
-        }
-
-        oversampler->setUsingIntegerLatency (true);
-        jassert (oversampler->getLatencyInSamples() == std::floor (oversampler->getLatencyInSamples()));
-        return oversampler;
-    }
-}
-
 void Engine::prepareOversampling (double sampleRate, const BlockSettings& current)
 {
-    // The filter designs do not depend on the rate, so they are made once.
-    if (oversamplers[0] == nullptr)
-        for (int i = 0; i < maxOversampling; ++i)
-            oversamplers[(size_t) i] = makeOversampler (i + 1);
-
+    static_assert (maxOversampling == Oversampler::maxStages);
     const int capacity = scratch.capacity();
+    oversampler.prepare (capacity);
     int longestLatency = 0;
 
     for (int choice = 0; choice <= maxOversampling; ++choice)
@@ -141,9 +108,7 @@ void Engine::prepareOversampling (double sampleRate, const BlockSettings& curren
 
         if (choice > 0)
         {
-            auto& oversampler = *oversamplers[(size_t) choice - 1];
-            oversampler.initProcessing ((size_t) capacity);
-            latencies[(size_t) choice] = juce::roundToInt (oversampler.getLatencyInSamples())
+            latencies[(size_t) choice] = oversampler.latency (choice)
                                          + (choice == 1 ? ShaperBandGuard::hostLatency : 0);
             longestLatency = juce::jmax (longestLatency, latencies[(size_t) choice]);
         }
@@ -174,8 +139,7 @@ void Engine::followOversamplingSetting (const BlockSettings& settings) noexcept
     // Everything was sized in prepare; a switch only clears what the new
     // setting would otherwise start from.
     oversamplingChoice = choice;
-    if (choice > 0)
-        oversamplers[(size_t) choice - 1]->reset();
+    oversampler.reset();
     shaperBandGuard.reset();
 
     dryDelay.clear();
@@ -203,9 +167,7 @@ void Engine::reset (const BlockSettings& current) noexcept
     driveLaneEnd = targets.drive;
     resonanceLaneEnd = resonanceBaseFor (current);
 
-    for (auto& oversampler : oversamplers)
-        if (oversampler != nullptr)
-            oversampler->reset();
+    oversampler.reset();
     shaperBandGuard.reset();
 
     dryDelay.clear();
@@ -613,7 +575,6 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
 {
     const int factor = factorOf (oversamplingChoice);
     const int raisedCount = numSamples * factor;
-    auto& oversampler = *oversamplers[(size_t) oversamplingChoice - 1];
 
     auto* raisedDrive = raisedLanes.getWritePointer (0);
     raiseLane (lanes.drive, driveLaneEnd, raisedDrive, numSamples, factor);
@@ -667,15 +628,9 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
         coefficientStep = 1;
     }
 
-    auto* wetLeft = wetPath.getWritePointer (0);
-    auto* wetRight = wetPath.getWritePointer (1);
-    std::copy (left, left + numSamples, wetLeft);
-    std::copy (right, right + numSamples, wetRight);
-
-    juce::dsp::AudioBlock<float> wet (wetPath.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    auto up = oversampler.processSamplesUp (wet);
-    auto* upLeft = up.getChannelPointer (0);
-    auto* upRight = up.getChannelPointer (1);
+    const auto up = oversampler.up (left, right, numSamples, oversamplingChoice);
+    auto* upLeft = up.left;
+    auto* upRight = up.right;
 
     const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
     if (! shapeAfter)
@@ -703,7 +658,9 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
         sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
     }
 
-    oversampler.processSamplesDown (wet);
+    auto* wetLeft = wetPath.getWritePointer (0);
+    auto* wetRight = wetPath.getWritePointer (1);
+    oversampler.down (wetLeft, wetRight, numSamples, oversamplingChoice);
 
     if (! controls.lfosHeard)
         for (int i = 0; i < numSamples; ++i)

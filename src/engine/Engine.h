@@ -7,6 +7,7 @@
 #include "engine/ModRouting.h"
 #include "engine/ModTargets.h"
 #include "engine/OutputStage.h"
+#include "engine/Oversampler.h"
 #include "engine/SampleHoldState.h"
 #include "engine/ShaperBandGuard.h"
 #include "engine/ScratchBuffers.h"
@@ -169,7 +170,7 @@ private:
 
     double currentSampleRate = 44100.0;
     int oversamplingChoice = 0;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, maxOversampling> oversamplers;
+    Oversampler oversampler;
     std::array<int, maxOversampling + 1> latencies {};
     std::array<float, maxOversampling + 1> raisedMaxCutoffs {};
     // The last host-rate values of the raised lanes, where the next span's ramps start.
