@@ -115,8 +115,9 @@ void Engine::prepareOversampling (double sampleRate, const BlockSettings& curren
     }
 
     const int raisedCapacity = capacity * factorOf (maxOversampling);
-    raisedLanes.setSize (1, raisedCapacity);
-    raisedCoefficients.resize ((size_t) raisedCapacity);
+    // Channel 0 the raised drive, channel 1 the host-rate drive after its lead-in.
+    raisedLanes.setSize (2, raisedCapacity + ShaperBandGuard::hostLatency + 1);
+    raisedCoefficients.resize ((size_t) (capacity + ShaperBandGuard::hostLatency + 1));
 
     const int delaySize = juce::nextPowerOfTwo (longestLatency + 1);
     dryDelay.setSize (2, delaySize);
@@ -141,6 +142,7 @@ void Engine::followOversamplingSetting (const BlockSettings& settings) noexcept
     oversamplingChoice = choice;
     oversampler.reset();
     shaperBandGuard.reset();
+    raisedLeadInStale = true;
 
     dryDelay.clear();
     dryDelayWrite = 0;
@@ -169,6 +171,7 @@ void Engine::reset (const BlockSettings& current) noexcept
 
     oversampler.reset();
     shaperBandGuard.reset();
+    raisedLeadInStale = true;
 
     dryDelay.clear();
     dryDelayWrite = 0;
@@ -452,7 +455,7 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     if (oversamplingChoice > 0)
     {
         processRaisedSpan (left, right, numSamples, controls,
-                           { cutoff, resonance, driveLane, gainLane, rate, bits, filterSteady },
+                           { cutoff, resonance, driveLane, gainLane, rate, bits },
                            fillCrossfadeGains (mix, mixSteady ? 1 : numSamples), mixSteady ? 0u : 1u);
         rememberLaneEnds (cutoff, resonance, driveLane, numSamples);
         return;
@@ -576,8 +579,10 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     const int factor = factorOf (oversamplingChoice);
     const int raisedCount = numSamples * factor;
 
-    auto* raisedDrive = raisedLanes.getWritePointer (0);
-    raiseLane (lanes.drive, driveLaneEnd, raisedDrive, numSamples, factor);
+    // At 2x the band guard delays the audio between the shaper and the filter,
+    // so the filter's coefficients, and the drive of a shaper after it, are
+    // delayed by as many host samples to stay with the audio they belong to.
+    const int lag = oversamplingChoice == 1 ? ShaperBandGuard::hostLatency : 0;
 
     // The filter's coefficients at the rate it runs at: its tangent and its
     // Nyquist guard follow that rate.
@@ -586,53 +591,46 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     {
         return StateVariableFilter::raisedCoefficients (cutoffHz, resonance, samplePeriod, factor, maxCutoff);
     };
-    auto* coefficients = raisedCoefficients.data();
-    size_t coefficientStep = 0;
 
-    if (lanes.filterSteady)
+    // Both lanes at the host rate, after the `lag` + 1 values before the span:
+    // the one before each sample is where its ramp starts.
+    auto* coefficientLane = raisedCoefficients.data();
+    auto* driveLane = raisedLanes.getWritePointer (1);
+    const int carried = lag + 1;
+
+    if (raisedLeadInStale)
     {
-        coefficients[0] = coefficientsFor (lanes.cutoff[0], lanes.resonance[0]);
+        std::fill (coefficientLane, coefficientLane + carried, coefficientsFor (cutoffLaneEnd, resonanceLaneEnd));
+        std::fill (driveLane, driveLane + carried, driveLaneEnd);
+        raisedLeadInStale = false;
     }
-    else
-    {
-        // Cutoff and resonance are raised as coefficients: exact at every host
-        // sample, linear steps between, so a tangent is taken per host sample
-        // rather than per raised one.
-        float lastF = cutoffLaneEnd, lastR = resonanceLaneEnd;
-        auto previous = coefficientsFor (lastF, lastR);
-        const float step = 1.0f / (float) factor;
 
+    {
+        float lastF = cutoffLaneEnd, lastR = resonanceLaneEnd;
+        auto current = coefficientLane[carried - 1];
         for (int i = 0; i < numSamples; ++i)
         {
-            auto current = previous;
+            // A tangent only where cutoff or resonance moved.
             if (lanes.cutoff[i] != lastF || lanes.resonance[i] != lastR)
             {
                 lastF = lanes.cutoff[i];
                 lastR = lanes.resonance[i];
                 current = coefficientsFor (lastF, lastR);
             }
-
-            auto* out = coefficients + (size_t) i * (size_t) factor;
-            for (int k = 0; k < factor - 1; ++k)
-            {
-                const float t = (float) (k + 1) * step;
-                out[k] = current;
-                out[k].g = previous.g + (current.g - previous.g) * t;
-                out[k].h = previous.h + (current.h - previous.h) * t;
-                out[k].twoRPlusG = previous.twoRPlusG + (current.twoRPlusG - previous.twoRPlusG) * t;
-                out[k].r = previous.r + (current.r - previous.r) * t;
-            }
-            out[factor - 1] = current;
-            previous = current;
+            coefficientLane[carried + i] = current;
         }
-        coefficientStep = 1;
+        std::copy (lanes.drive, lanes.drive + numSamples, driveLane + carried);
     }
+
+    const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
+    auto* raisedDrive = raisedLanes.getWritePointer (0);
+    const float* shaperDrive = driveLane + (shapeAfter ? 1 : carried);
+    raiseLane (shaperDrive, shaperDrive[-1], raisedDrive, numSamples, factor);
 
     const auto up = oversampler.up (left, right, numSamples, oversamplingChoice);
     auto* upLeft = up.left;
     auto* upRight = up.right;
 
-    const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
     if (! shapeAfter)
     {
         sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
@@ -643,14 +641,44 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     if (oversamplingChoice == 1)
         shaperBandGuard.process (upLeft, upRight, raisedCount);
 
+    // Cutoff and resonance are raised as coefficients: exact at every host
+    // sample, linear steps between, so a tangent is taken per host sample
+    // rather than per raised one. The steps are worked out here, beside the
+    // filter's long chain of dependent operations, where they cost next to
+    // nothing; a steady lane stays exactly steady, as from + 0 * t is from.
+    const float step = 1.0f / (float) factor;
+    const int type = controls.filterType;
     StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
-    for (int j = 0; j < raisedCount; ++j)
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto y = filter.process (coefficients[(size_t) j * coefficientStep], { upLeft[j], upRight[j] }, controls.filterType);
-        upLeft[j] = y.left;
-        upRight[j] = y.right;
+        const auto& from = coefficientLane[i];
+        const auto& to = coefficientLane[i + 1];
+        float* l = upLeft + (size_t) i * (size_t) factor;
+        float* r = upRight + (size_t) i * (size_t) factor;
+
+        for (int k = 0; k < factor - 1; ++k)
+        {
+            const float t = (float) (k + 1) * step;
+            auto c = to;
+            c.g = from.g + (to.g - from.g) * t;
+            c.h = from.h + (to.h - from.h) * t;
+            c.twoRPlusG = from.twoRPlusG + (to.twoRPlusG - from.twoRPlusG) * t;
+            c.r = from.r + (to.r - from.r) * t;
+
+            const auto y = filter.process (c, { l[k], r[k] }, type);
+            l[k] = y.left;
+            r[k] = y.right;
+        }
+
+        const auto y = filter.process (to, { l[factor - 1], r[factor - 1] }, type);
+        l[factor - 1] = y.left;
+        r[factor - 1] = y.right;
     }
     filter.storeTo (filterStates[0], filterStates[1]);
+
+    std::copy (coefficientLane + numSamples, coefficientLane + numSamples + carried, coefficientLane);
+    std::copy (driveLane + numSamples, driveLane + numSamples + carried, driveLane);
 
     if (shapeAfter)
     {

@@ -10,23 +10,32 @@
  #define QUILLMOOR_HALF_BAND_SSE2 0
 #endif
 
+#if defined(__GNUC__)
+ #define QUILLMOOR_ALWAYS_INLINE __attribute__ ((always_inline))
+#else
+ #define QUILLMOOR_ALWAYS_INLINE
+#endif
+
 namespace quillmoor
 {
 
-void HalfBandStage::History::prepare (int numFrames)
+void HalfBandStage::Line::prepare (int historyFrames, int maxFrames)
 {
-    length = numFrames;
-    frames.assign ((size_t) (4 * numFrames), 0.0f);
-    position = 0;
+    history = historyFrames;
+    frames.assign ((size_t) (2 * (historyFrames + maxFrames)), 0.0f);
 }
 
-void HalfBandStage::History::reset() noexcept
+void HalfBandStage::Line::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
-    position = 0;
 }
 
-void HalfBandStage::prepare (const std::vector<float>& design, Direction direction)
+void HalfBandStage::Line::keepTail (int numFrames) noexcept
+{
+    std::copy (frames.begin() + 2 * numFrames, frames.begin() + 2 * (numFrames + history), frames.begin());
+}
+
+void HalfBandStage::prepare (const std::vector<float>& design, Direction direction, int maxFrames)
 {
     const int size = (int) design.size();
     middle = (size - 1) / 2;
@@ -36,29 +45,32 @@ void HalfBandStage::prepare (const std::vector<float>& design, Direction directi
     // folded form, both halves take their value from the first half.
     const float gain = direction == Direction::up ? 2.0f : 1.0f;
     const int numSideTaps = middle + 1;
-    numVectors = (numSideTaps + 1) / 2;
-    taps.assign ((size_t) (4 * numVectors), 0.0f);
+    numVectors = (numSideTaps + 3) / 4 * 2;
+    const int window = 2 * numVectors;
+    taps.assign ((size_t) numVectors, TapVector {});
 
     for (int a = 0; a < numSideTaps; ++a)
     {
-        const float tap = gain * design[(size_t) std::min (2 * a, 2 * middle - 2 * a)];
-        taps[(size_t) (2 * a)] = taps[(size_t) (2 * a + 1)] = tap;
+        const int place = window - 1 - a;
+        auto& vector = taps[(size_t) (place / 2)];
+        vector.lanes[2 * (place % 2)] = vector.lanes[2 * (place % 2) + 1]
+            = gain * design[(size_t) std::min (2 * a, 2 * middle - 2 * a)];
     }
 
     centreTap = gain * design[(size_t) middle];
-    sides.prepare (2 * numVectors);
+    sides.prepare (window - 1, maxFrames);
 
     // Going up, an odd output is the input (middle - 1) / 2 samples back;
     // going down, the middle tap falls on the odd input (middle + 1) / 2 back.
     if (direction == Direction::up)
     {
-        centreAge = (middle - 1) / 2;
-        centre.prepare (1);
+        centreOffset = window - 1 - (middle - 1) / 2;
+        centre.prepare (0, 0);
     }
     else
     {
-        centreAge = (middle + 1) / 2;
-        centre.prepare (centreAge + 1);
+        centreOffset = (middle + 1) / 2;
+        centre.prepare (centreOffset, maxFrames);
     }
 }
 
@@ -68,24 +80,22 @@ void HalfBandStage::reset() noexcept
     centre.reset();
 }
 
-HalfBandStage::Pair HalfBandStage::convolve (const float* window) const noexcept
+QUILLMOOR_ALWAYS_INLINE inline HalfBandStage::Pair HalfBandStage::convolve (const float* window) const noexcept
 {
-    const float* t = taps.data();
+    const float* t = taps.data()->lanes;
 
 #if QUILLMOOR_HALF_BAND_SSE2
-    // Four running sums, so the additions overlap rather than wait on each other.
-    __m128 sums[4] { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
-    int v = 0;
+    // Two running sums, so the additions overlap rather than wait on each other.
+    __m128 even = _mm_setzero_ps(), odd = _mm_setzero_ps();
 
-    for (; v + 4 <= numVectors; v += 4)
-        for (int j = 0; j < 4; ++j)
-            sums[j] = _mm_add_ps (sums[j], _mm_mul_ps (_mm_loadu_ps (window + 4 * (v + j)), _mm_loadu_ps (t + 4 * (v + j))));
+    for (int v = 0; v < numVectors; v += 2)
+    {
+        even = _mm_add_ps (even, _mm_mul_ps (_mm_loadu_ps (window + 4 * v), _mm_load_ps (t + 4 * v)));
+        odd = _mm_add_ps (odd, _mm_mul_ps (_mm_loadu_ps (window + 4 * v + 4), _mm_load_ps (t + 4 * v + 4)));
+    }
 
-    for (int j = 0; v < numVectors; ++v, ++j)
-        sums[j] = _mm_add_ps (sums[j], _mm_mul_ps (_mm_loadu_ps (window + 4 * v), _mm_loadu_ps (t + 4 * v)));
-
-    const __m128 sum = _mm_add_ps (_mm_add_ps (sums[0], sums[1]), _mm_add_ps (sums[2], sums[3]));
-    // Lanes: left and right of the even taps, then of the odd ones.
+    const __m128 sum = _mm_add_ps (even, odd);
+    // Lanes: left and right of the even places, then of the odd ones.
     const __m128 both = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
     return { _mm_cvtss_f32 (both), _mm_cvtss_f32 (_mm_shuffle_ps (both, both, 1)) };
 #else
@@ -101,30 +111,50 @@ HalfBandStage::Pair HalfBandStage::convolve (const float* window) const noexcept
 
 void HalfBandStage::up (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numInput) noexcept
 {
-    const int centreOffset = 2 * centreAge;
-
+    float* span = sides.span();
     for (int i = 0; i < numInput; ++i)
     {
-        const float* window = sides.push (inLeft[i], inRight[i]);
+        span[2 * i] = inLeft[i];
+        span[2 * i + 1] = inRight[i];
+    }
+
+    const float* line = sides.data();
+    for (int i = 0; i < numInput; ++i)
+    {
+        const float* window = line + 2 * i;
         const auto even = convolve (window);
         outLeft[2 * i] = even.left;
         outRight[2 * i] = even.right;
-        outLeft[2 * i + 1] = centreTap * window[centreOffset];
-        outRight[2 * i + 1] = centreTap * window[centreOffset + 1];
+        outLeft[2 * i + 1] = centreTap * window[2 * centreOffset];
+        outRight[2 * i + 1] = centreTap * window[2 * centreOffset + 1];
     }
+
+    sides.keepTail (numInput);
 }
 
 void HalfBandStage::down (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numOutput) noexcept
 {
-    const int centreOffset = 2 * centreAge;
-
+    float* evens = sides.span();
+    float* odds = centre.span();
     for (int i = 0; i < numOutput; ++i)
     {
-        const auto sum = convolve (sides.push (inLeft[2 * i], inRight[2 * i]));
-        const float* odd = centre.push (inLeft[2 * i + 1], inRight[2 * i + 1]);
-        outLeft[i] = sum.left + centreTap * odd[centreOffset];
-        outRight[i] = sum.right + centreTap * odd[centreOffset + 1];
+        evens[2 * i] = inLeft[2 * i];
+        evens[2 * i + 1] = inRight[2 * i];
+        odds[2 * i] = inLeft[2 * i + 1];
+        odds[2 * i + 1] = inRight[2 * i + 1];
     }
+
+    const float* line = sides.data();
+    const float* delayedOdds = centre.data();
+    for (int i = 0; i < numOutput; ++i)
+    {
+        const auto sum = convolve (line + 2 * i);
+        outLeft[i] = sum.left + centreTap * delayedOdds[2 * i];
+        outRight[i] = sum.right + centreTap * delayedOdds[2 * i + 1];
+    }
+
+    sides.keepTail (numOutput);
+    centre.keepTail (numOutput);
 }
 
 } // namespace quillmoor

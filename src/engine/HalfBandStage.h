@@ -8,49 +8,48 @@ namespace quillmoor
 /** One factor of two up or down for a stereo pair, through a linear-phase
     half-band FIR. Such a filter's taps are zero at every other place but the
     middle, so it is evaluated polyphase: each output reads only the nonzero
-    taps, on the samples of one phase. The pair's history is kept interleaved
-    in a ring written twice, so one vector holds two taps of both channels and
-    the taps read one unbroken window. prepare allocates; nothing else does. */
+    taps, on the samples of one phase. The pair is kept interleaved, so one
+    vector holds two taps of both channels, in one line of history followed by
+    the span, so the taps read one unbroken window. The span is copied in
+    before any output is worked out: a window read straight after its newest
+    sample was stored would wait for that store to reach the cache. prepare
+    allocates; nothing else does. */
 class HalfBandStage
 {
 public:
     enum class Direction { up, down };
 
     /** `design` is the whole symmetric impulse response: an odd length whose
-        middle sits at an odd place, every other tap but the middle zero. */
-    void prepare (const std::vector<float>& design, Direction);
+        middle sits at an odd place, every other tap but the middle zero.
+        maxFrames is the longest span on the stage's lower-rate side. */
+    void prepare (const std::vector<float>& design, Direction, int maxFrames);
     void reset() noexcept;
 
     /** Delay in samples at the higher of the stage's two rates. */
     int latency() const noexcept { return middle; }
 
-    /** For a stage prepared upward: numInput frames in, twice as many out. The outputs are the filter run
-        over the input with a zero between samples, times two. */
+    /** For a stage prepared upward: numInput frames in, twice as many out.
+        The outputs are the filter run over the input with a zero between
+        samples, times two. */
     void up (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numInput) noexcept;
 
-    /** For a stage prepared downward: twice numOutput frames in, numOutput out: the filter's every other output. */
+    /** For a stage prepared downward: twice numOutput frames in, numOutput
+        out: the filter's every other output. */
     void down (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numOutput) noexcept;
 
 private:
-    /** The newest `length` frames of a stereo pair, newest first, side by side. */
-    struct History
+    /** Interleaved frames: `history` frames kept from before, then the span. */
+    struct Line
     {
         std::vector<float> frames;
-        int length = 0;
-        int position = 0;
+        int history = 0;
 
-        void prepare (int numFrames);
+        void prepare (int historyFrames, int maxFrames);
         void reset() noexcept;
-
-        /** Adds a frame; returns the window that starts with it. */
-        const float* push (float left, float right) noexcept
-        {
-            position = position == 0 ? length - 1 : position - 1;
-            float* at = frames.data() + 2 * position;
-            at[0] = at[2 * length] = left;
-            at[1] = at[2 * length + 1] = right;
-            return at;
-        }
+        float* span() noexcept { return frames.data() + 2 * history; }
+        const float* data() const noexcept { return frames.data(); }
+        /** Keeps the last `history` frames of a span of numFrames for the next. */
+        void keepTail (int numFrames) noexcept;
     };
 
     struct Pair
@@ -59,18 +58,26 @@ private:
     };
 
     /** Sum of taps times window for both channels, two taps a vector. */
-    Pair convolve (const float* window) const noexcept;
+    inline Pair convolve (const float* window) const noexcept;
 
-    // The nonzero side taps, each twice (once per channel), padded with zeros
-    // to a whole number of vectors.
-    std::vector<float> taps;
+    /** Two taps, each twice (once per channel), on a vector boundary. */
+    struct alignas (16) TapVector
+    {
+        float lanes[4];
+    };
+
+    // The nonzero side taps, oldest sample's first, padded with zeros at the
+    // old end to an even number of vectors.
+    std::vector<TapVector> taps;
     int numVectors = 0;
     int middle = 0;
     float centreTap = 0.0f;
     // The samples the side taps read. Going up, the middle tap reads them too;
-    // going down it reads the other phase, kept in a history of its own.
-    History sides, centre;
-    int centreAge = 0;
+    // going down it reads the other phase, kept in a line of its own.
+    Line sides, centre;
+    // Where the middle tap reads: frames from the window's start going up,
+    // the odd phase's delay going down.
+    int centreOffset = 0;
 };
 
 } // namespace quillmoor

@@ -19,9 +19,9 @@ namespace
 
 void Oversampler::prepare (int maxHostSamples)
 {
-    // The designs do not depend on the rate, so they are made once.
-    if (! designed)
+    if (levelCapacity != maxHostSamples)
     {
+        // The designs do not depend on the rate.
         using Direction = HalfBandStage::Direction;
         const auto first = halfBandDesign (0.08f, -120.0f);
         const auto laterUp = halfBandDesign (0.2f, -115.0f);
@@ -29,16 +29,11 @@ void Oversampler::prepare (int maxHostSamples)
 
         for (int n = 0; n < maxStages; ++n)
         {
-            upStages[(size_t) n].prepare (n == 0 ? first : laterUp, Direction::up);
-            downStages[(size_t) n].prepare (n == 0 ? first : laterDown, Direction::down);
-        }
-        designed = true;
-    }
-
-    if (levelCapacity != maxHostSamples)
-    {
-        for (int n = 0; n < maxStages; ++n)
+            const int lowerRateFrames = maxHostSamples << n;
+            upStages[(size_t) n].prepare (n == 0 ? first : laterUp, Direction::up, lowerRateFrames);
+            downStages[(size_t) n].prepare (n == 0 ? first : laterDown, Direction::down, lowerRateFrames);
             levels[(size_t) n].assign ((size_t) (2 * (maxHostSamples << (n + 1))), 0.0f);
+        }
         levelCapacity = maxHostSamples;
     }
 

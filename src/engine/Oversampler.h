@@ -48,7 +48,6 @@ private:
     // The span at each raised rate, both channels one after the other.
     std::array<std::vector<float>, maxStages> levels;
     int levelCapacity = 0;
-    bool designed = false;
 
     Raised level (int stage) noexcept
     {
