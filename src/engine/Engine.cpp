@@ -664,7 +664,6 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
             c.g = from.g + (to.g - from.g) * t;
             c.h = from.h + (to.h - from.h) * t;
             c.twoRPlusG = from.twoRPlusG + (to.twoRPlusG - from.twoRPlusG) * t;
-            c.r = from.r + (to.r - from.r) * t;
 
             const auto y = filter.process (c, { l[k], r[k] }, type);
             l[k] = y.left;

@@ -36,7 +36,18 @@ struct StateVariableFilter
         root to keep the same growth per second, and so the same resonance. */
     static float saturationGainAt (int factor) noexcept
     {
-        return factor == 1 ? 1.04f : (float) std::pow (1.04, 1.0 / factor);
+        // Asked for once per host sample while cutoff or resonance moves, so
+        // the oversampling factors' roots are taken once.
+        static const float roots[] { (float) std::pow (1.04, 1.0 / 2), (float) std::pow (1.04, 1.0 / 4),
+                                     (float) std::pow (1.04, 1.0 / 8) };
+        switch (factor)
+        {
+            case 1:  return 1.04f;
+            case 2:  return roots[0];
+            case 4:  return roots[1];
+            case 8:  return roots[2];
+            default: return (float) std::pow (1.04, 1.0 / factor);
+        }
     }
 
     static FilterCoefficients coefficients (float cutoffHz, float resonance, float samplePeriod, float maxCutoffHz,
