@@ -648,46 +648,56 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     // nothing; a steady lane stays exactly steady, as from + 0 * t is from.
     const float step = 1.0f / (float) factor;
     const int type = controls.filterType;
+    const int numStages = oversamplingChoice;
+    auto* wetLeft = wetPath.getWritePointer (0);
+    auto* wetRight = wetPath.getWritePointer (1);
     StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto runFilter = [&] (auto&& emit, auto&& afterHostSample)
     {
-        const auto& from = coefficientLane[i];
-        const auto& to = coefficientLane[i + 1];
-        float* l = upLeft + (size_t) i * (size_t) factor;
-        float* r = upRight + (size_t) i * (size_t) factor;
-
-        for (int k = 0; k < factor - 1; ++k)
+        for (int i = 0; i < numSamples; ++i)
         {
-            const float t = (float) (k + 1) * step;
-            auto c = to;
-            c.g = from.g + (to.g - from.g) * t;
-            c.h = from.h + (to.h - from.h) * t;
-            c.twoRPlusG = from.twoRPlusG + (to.twoRPlusG - from.twoRPlusG) * t;
+            const auto& from = coefficientLane[i];
+            const auto& to = coefficientLane[i + 1];
+            const int first = i * factor;
 
-            const auto y = filter.process (c, { l[k], r[k] }, type);
-            l[k] = y.left;
-            r[k] = y.right;
+            for (int k = 0; k < factor - 1; ++k)
+            {
+                const float t = (float) (k + 1) * step;
+                auto c = to;
+                c.g = from.g + (to.g - from.g) * t;
+                c.h = from.h + (to.h - from.h) * t;
+                c.twoRPlusG = from.twoRPlusG + (to.twoRPlusG - from.twoRPlusG) * t;
+                emit (first + k, filter.process<true> (c, { upLeft[first + k], upRight[first + k] }, type));
+            }
+
+            const int last = first + factor - 1;
+            emit (last, filter.process<true> (to, { upLeft[last], upRight[last] }, type));
+            afterHostSample (i);
         }
-
-        const auto y = filter.process (to, { l[factor - 1], r[factor - 1] }, type);
-        l[factor - 1] = y.left;
-        r[factor - 1] = y.right;
-    }
-    filter.storeTo (filterStates[0], filterStates[1]);
-
-    std::copy (coefficientLane + numSamples, coefficientLane + numSamples + carried, coefficientLane);
-    std::copy (driveLane + numSamples, driveLane + numSamples + carried, driveLane);
+    };
 
     if (shapeAfter)
     {
+        runFilter ([upLeft, upRight] (int j, StereoSample y) { upLeft[j] = y.left; upRight[j] = y.right; },
+                   [] (int) {});
+
         sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
         sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
+        oversampler.down (wetLeft, wetRight, numSamples, numStages);
+    }
+    else
+    {
+        // Nothing between the filter and the way down, so the way down's sums
+        // run in the filter's loop, where they fill the time its chain waits.
+        runFilter ([this, numStages] (int j, StereoSample y) { oversampler.put (j, y.left, y.right, numStages); },
+                   [&] (int i) { oversampler.settle (i, wetLeft, wetRight, numSamples, numStages); });
+        oversampler.finishDown (wetLeft, wetRight, numSamples, numStages);
     }
 
-    auto* wetLeft = wetPath.getWritePointer (0);
-    auto* wetRight = wetPath.getWritePointer (1);
-    oversampler.down (wetLeft, wetRight, numSamples, oversamplingChoice);
+    filter.storeTo (filterStates[0], filterStates[1]);
+    std::copy (coefficientLane + numSamples, coefficientLane + numSamples + carried, coefficientLane);
+    std::copy (driveLane + numSamples, driveLane + numSamples + carried, driveLane);
 
     if (! controls.lfosHeard)
         for (int i = 0; i < numSamples; ++i)

@@ -3,19 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #define QUILLMOOR_HALF_BAND_SSE2 1
- #include <emmintrin.h>
-#else
- #define QUILLMOOR_HALF_BAND_SSE2 0
-#endif
-
-#if defined(__GNUC__)
- #define QUILLMOOR_ALWAYS_INLINE __attribute__ ((always_inline))
-#else
- #define QUILLMOOR_ALWAYS_INLINE
-#endif
-
 namespace quillmoor
 {
 
@@ -80,35 +67,6 @@ void HalfBandStage::reset() noexcept
     centre.reset();
 }
 
-QUILLMOOR_ALWAYS_INLINE inline HalfBandStage::Pair HalfBandStage::convolve (const float* window) const noexcept
-{
-    const float* t = taps.data()->lanes;
-
-#if QUILLMOOR_HALF_BAND_SSE2
-    // Two running sums, so the additions overlap rather than wait on each other.
-    __m128 even = _mm_setzero_ps(), odd = _mm_setzero_ps();
-
-    for (int v = 0; v < numVectors; v += 2)
-    {
-        even = _mm_add_ps (even, _mm_mul_ps (_mm_loadu_ps (window + 4 * v), _mm_load_ps (t + 4 * v)));
-        odd = _mm_add_ps (odd, _mm_mul_ps (_mm_loadu_ps (window + 4 * v + 4), _mm_load_ps (t + 4 * v + 4)));
-    }
-
-    const __m128 sum = _mm_add_ps (even, odd);
-    // Lanes: left and right of the even places, then of the odd ones.
-    const __m128 both = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
-    return { _mm_cvtss_f32 (both), _mm_cvtss_f32 (_mm_shuffle_ps (both, both, 1)) };
-#else
-    float left = 0.0f, right = 0.0f;
-    for (int k = 0; k < 2 * numVectors; ++k)
-    {
-        left += t[2 * k] * window[2 * k];
-        right += t[2 * k + 1] * window[2 * k + 1];
-    }
-    return { left, right };
-#endif
-}
-
 void HalfBandStage::up (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numInput) noexcept
 {
     float* span = sides.span();
@@ -144,17 +102,14 @@ void HalfBandStage::down (const float* inLeft, const float* inRight, float* outL
         odds[2 * i + 1] = inRight[2 * i + 1];
     }
 
-    const float* line = sides.data();
-    const float* delayedOdds = centre.data();
     for (int i = 0; i < numOutput; ++i)
     {
-        const auto sum = convolve (line + 2 * i);
-        outLeft[i] = sum.left + centreTap * delayedOdds[2 * i];
-        outRight[i] = sum.right + centreTap * delayedOdds[2 * i + 1];
+        const auto y = output (i);
+        outLeft[i] = y.left;
+        outRight[i] = y.right;
     }
 
-    sides.keepTail (numOutput);
-    centre.keepTail (numOutput);
+    finishDown (numOutput);
 }
 
 } // namespace quillmoor

@@ -2,6 +2,13 @@
 
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #define QUILLMOOR_HALF_BAND_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define QUILLMOOR_HALF_BAND_SSE2 0
+#endif
+
 namespace quillmoor
 {
 
@@ -37,6 +44,34 @@ public:
         out: the filter's every other output. */
     void down (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numOutput) noexcept;
 
+    struct Pair
+    {
+        float left, right;
+    };
+
+    /** Going down a frame at a time, beside the work that makes the frames:
+        put frame `frame` of the span in; output i can be had once frames 2i
+        and 2i + 1 are in, and finishDown ends the span. */
+    void put (int frame, float left, float right) noexcept
+    {
+        float* at = ((frame & 1) != 0 ? centre.span() : sides.span()) + 2 * (frame >> 1);
+        at[0] = left;
+        at[1] = right;
+    }
+
+    Pair output (int i) const noexcept
+    {
+        const auto sum = convolve (sides.data() + 2 * i);
+        const float* odd = centre.data() + 2 * i;
+        return { sum.left + centreTap * odd[0], sum.right + centreTap * odd[1] };
+    }
+
+    void finishDown (int numOutput) noexcept
+    {
+        sides.keepTail (numOutput);
+        centre.keepTail (numOutput);
+    }
+
 private:
     /** Interleaved frames: `history` frames kept from before, then the span. */
     struct Line
@@ -52,13 +87,35 @@ private:
         void keepTail (int numFrames) noexcept;
     };
 
-    struct Pair
-    {
-        float left, right;
-    };
-
     /** Sum of taps times window for both channels, two taps a vector. */
-    inline Pair convolve (const float* window) const noexcept;
+    Pair convolve (const float* window) const noexcept
+    {
+        const float* t = taps.data()->lanes;
+
+#if QUILLMOOR_HALF_BAND_SSE2
+        // Two running sums, so the additions overlap rather than wait on each other.
+        __m128 even = _mm_setzero_ps(), odd = _mm_setzero_ps();
+
+        for (int v = 0; v < numVectors; v += 2)
+        {
+            even = _mm_add_ps (even, _mm_mul_ps (_mm_loadu_ps (window + 4 * v), _mm_load_ps (t + 4 * v)));
+            odd = _mm_add_ps (odd, _mm_mul_ps (_mm_loadu_ps (window + 4 * v + 4), _mm_load_ps (t + 4 * v + 4)));
+        }
+
+        const __m128 sum = _mm_add_ps (even, odd);
+        // Lanes: left and right of the even places, then of the odd ones.
+        const __m128 both = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
+        return { _mm_cvtss_f32 (both), _mm_cvtss_f32 (_mm_shuffle_ps (both, both, 1)) };
+#else
+        float left = 0.0f, right = 0.0f;
+        for (int k = 0; k < 2 * numVectors; ++k)
+        {
+            left += t[2 * k] * window[2 * k];
+            right += t[2 * k + 1] * window[2 * k + 1];
+        }
+        return { left, right };
+#endif
+    }
 
     /** Two taps, each twice (once per channel), on a vector boundary. */
     struct alignas (16) TapVector

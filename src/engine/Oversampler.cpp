@@ -91,4 +91,14 @@ void Oversampler::down (float* left, float* right, int numSamples, int numStages
     }
 }
 
+void Oversampler::finishDown (float* left, float* right, int numSamples, int numStages) noexcept
+{
+    // What the lags left undone.
+    for (int i = numSamples; i < numSamples + settleLag * numStages; ++i)
+        settle (i, left, right, numSamples, numStages);
+
+    for (int n = 0; n < numStages; ++n)
+        downStages[(size_t) n].finishDown (numSamples << n);
+}
+
 } // namespace quillmoor

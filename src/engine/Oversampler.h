@@ -22,6 +22,7 @@ class Oversampler
 {
 public:
     static constexpr int maxStages = 3;
+    static constexpr int settleLag = 2;
 
     /** Sizes the buffers for spans of up to maxHostSamples. */
     void prepare (int maxHostSamples);
@@ -42,6 +43,44 @@ public:
 
     /** The raised span up last returned, back to the host rate into left and right. */
     void down (float* left, float* right, int numSamples, int numStages) noexcept;
+
+    /** The way down a frame at a time, so its sums can run beside a long
+        chain of dependent work, such as a filter's, that makes the frames:
+        put each raised frame in, call settle after the last frame of each
+        host sample, and finishDown after the span. Each stage lags the one
+        above it by `settleLag` host samples, so no sum reads a frame just
+        stored, which would wait for the store to reach the cache. */
+    void put (int frame, float left, float right, int numStages) noexcept
+    {
+        downStages[(std::size_t) numStages - 1].put (frame, left, right);
+    }
+
+    void settle (int hostSample, float* left, float* right, int numSamples, int numStages) noexcept
+    {
+        for (int n = numStages - 1; n >= 0; --n)
+        {
+            const int host = hostSample - settleLag * (numStages - n);
+            if (host < 0 || host >= numSamples)
+                continue;
+
+            auto& stage = downStages[(std::size_t) n];
+            for (int q = host << n, end = (host + 1) << n; q < end; ++q)
+            {
+                const auto y = stage.output (q);
+                if (n == 0)
+                {
+                    left[q] = y.left;
+                    right[q] = y.right;
+                }
+                else
+                {
+                    downStages[(std::size_t) n - 1].put (q, y.left, y.right);
+                }
+            }
+        }
+    }
+
+    void finishDown (float* left, float* right, int numSamples, int numStages) noexcept;
 
 private:
     std::array<HalfBandStage, maxStages> upStages, downStages;
