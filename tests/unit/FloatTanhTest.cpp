@@ -155,7 +155,7 @@ TEST (FloatTanh, EachLaneGivesWhatTanhFloatGives)
 #endif
 
 #if QUILLMOOR_FLOAT_TANH_SSE2
-TEST (FastTanh, StaysAccurateOddAndLaneByLaneAcrossAllPatterns)
+TEST (FloatTanh, FastFormStaysAccurateOddAndLaneByLaneAcrossAllPatterns)
 {
     // The raised rates' tanh: not tanhFloat bit for bit, but as close to the
     // true tanh, exactly odd, and each lane on its own whatever its neighbours.
