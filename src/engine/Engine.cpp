@@ -94,44 +94,11 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
     reset (current);
 }
 
-namespace
-{
-    /** Half-band FIR stages, linear phase so the dry path can be delayed to
-        line up exactly. The first stage (next to the host rate) passes to
-        about 20 kHz and stops from 28 kHz at 48 kHz, so nothing it lets
-        through folds below 20 kHz; the later stages only have to keep their
-        images off that band, so they can be much shorter. The stopbands go
-        deep because the shaper lifts what little image is left. The later
-        stages' down filters are one size longer than their up filters: that
-        makes every latency a whole number of host samples, so no fractional
-        delay smears the wet path against the dry. */
-    std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numStages)
-    {
-        using Filter = juce::dsp::Oversampling<float>::FilterType;
-        auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (2);
-
-        for (int n = 0; n < numStages; ++n)
-        {
-            if (n == 0)
-                oversampler->addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.08f, -120.0f, 0.08f, -120.0f);
-            else
-                oversampler->addOversamplingStage (Filter::filterHalfBandFIREquiripple, 0.2f, -115.0f, 0.2f, -125.0f);
-        }
-
-        oversampler->setUsingIntegerLatency (true);
-        jassert (oversampler->getLatencyInSamples() == std::floor (oversampler->getLatencyInSamples()));
-        return oversampler;
-    }
-}
-
 void Engine::prepareOversampling (double sampleRate, const BlockSettings& current)
 {
-    // The filter designs do not depend on the rate, so they are made once.
-    if (oversamplers[0] == nullptr)
-        for (int i = 0; i < maxOversampling; ++i)
-            oversamplers[(size_t) i] = makeOversampler (i + 1);
-
+    static_assert (maxOversampling == Oversampler::maxStages);
     const int capacity = scratch.capacity();
+    oversampler.prepare (capacity);
     int longestLatency = 0;
 
     for (int choice = 0; choice <= maxOversampling; ++choice)
@@ -141,17 +108,16 @@ void Engine::prepareOversampling (double sampleRate, const BlockSettings& curren
 
         if (choice > 0)
         {
-            auto& oversampler = *oversamplers[(size_t) choice - 1];
-            oversampler.initProcessing ((size_t) capacity);
-            latencies[(size_t) choice] = juce::roundToInt (oversampler.getLatencyInSamples())
+            latencies[(size_t) choice] = oversampler.latency (choice)
                                          + (choice == 1 ? ShaperBandGuard::hostLatency : 0);
             longestLatency = juce::jmax (longestLatency, latencies[(size_t) choice]);
         }
     }
 
     const int raisedCapacity = capacity * factorOf (maxOversampling);
-    raisedLanes.setSize (1, raisedCapacity);
-    raisedCoefficients.resize ((size_t) raisedCapacity);
+    // Channel 0 the raised drive, channel 1 the host-rate drive after its lead-in.
+    raisedLanes.setSize (2, raisedCapacity + ShaperBandGuard::hostLatency + 1);
+    raisedCoefficients.resize ((size_t) (capacity + ShaperBandGuard::hostLatency + 1));
 
     const int delaySize = juce::nextPowerOfTwo (longestLatency + 1);
     dryDelay.setSize (2, delaySize);
@@ -174,9 +140,9 @@ void Engine::followOversamplingSetting (const BlockSettings& settings) noexcept
     // Everything was sized in prepare; a switch only clears what the new
     // setting would otherwise start from.
     oversamplingChoice = choice;
-    if (choice > 0)
-        oversamplers[(size_t) choice - 1]->reset();
+    oversampler.reset();
     shaperBandGuard.reset();
+    raisedLeadInStale = true;
 
     dryDelay.clear();
     dryDelayWrite = 0;
@@ -203,10 +169,9 @@ void Engine::reset (const BlockSettings& current) noexcept
     driveLaneEnd = targets.drive;
     resonanceLaneEnd = resonanceBaseFor (current);
 
-    for (auto& oversampler : oversamplers)
-        if (oversampler != nullptr)
-            oversampler->reset();
+    oversampler.reset();
     shaperBandGuard.reset();
+    raisedLeadInStale = true;
 
     dryDelay.clear();
     dryDelayWrite = 0;
@@ -490,7 +455,7 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     if (oversamplingChoice > 0)
     {
         processRaisedSpan (left, right, numSamples, controls,
-                           { cutoff, resonance, driveLane, gainLane, rate, bits, filterSteady },
+                           { cutoff, resonance, driveLane, gainLane, rate, bits },
                            fillCrossfadeGains (mix, mixSteady ? 1 : numSamples), mixSteady ? 0u : 1u);
         rememberLaneEnds (cutoff, resonance, driveLane, numSamples);
         return;
@@ -613,10 +578,11 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
 {
     const int factor = factorOf (oversamplingChoice);
     const int raisedCount = numSamples * factor;
-    auto& oversampler = *oversamplers[(size_t) oversamplingChoice - 1];
 
-    auto* raisedDrive = raisedLanes.getWritePointer (0);
-    raiseLane (lanes.drive, driveLaneEnd, raisedDrive, numSamples, factor);
+    // At 2x the band guard delays the audio between the shaper and the filter,
+    // so the filter's coefficients, and the drive of a shaper after it, are
+    // delayed by as many host samples to stay with the audio they belong to.
+    const int lag = oversamplingChoice == 1 ? ShaperBandGuard::hostLatency : 0;
 
     // The filter's coefficients at the rate it runs at: its tangent and its
     // Nyquist guard follow that rate.
@@ -625,59 +591,46 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     {
         return StateVariableFilter::raisedCoefficients (cutoffHz, resonance, samplePeriod, factor, maxCutoff);
     };
-    auto* coefficients = raisedCoefficients.data();
-    size_t coefficientStep = 0;
 
-    if (lanes.filterSteady)
+    // Both lanes at the host rate, after the `lag` + 1 values before the span:
+    // the one before each sample is where its ramp starts.
+    auto* coefficientLane = raisedCoefficients.data();
+    auto* driveLane = raisedLanes.getWritePointer (1);
+    const int carried = lag + 1;
+
+    if (raisedLeadInStale)
     {
-        coefficients[0] = coefficientsFor (lanes.cutoff[0], lanes.resonance[0]);
+        std::fill (coefficientLane, coefficientLane + carried, coefficientsFor (cutoffLaneEnd, resonanceLaneEnd));
+        std::fill (driveLane, driveLane + carried, driveLaneEnd);
+        raisedLeadInStale = false;
     }
-    else
-    {
-        // Cutoff and resonance are raised as coefficients: exact at every host
-        // sample, linear steps between, so a tangent is taken per host sample
-        // rather than per raised one.
-        float lastF = cutoffLaneEnd, lastR = resonanceLaneEnd;
-        auto previous = coefficientsFor (lastF, lastR);
-        const float step = 1.0f / (float) factor;
 
+    {
+        float lastF = cutoffLaneEnd, lastR = resonanceLaneEnd;
+        auto current = coefficientLane[carried - 1];
         for (int i = 0; i < numSamples; ++i)
         {
-            auto current = previous;
+            // A tangent only where cutoff or resonance moved.
             if (lanes.cutoff[i] != lastF || lanes.resonance[i] != lastR)
             {
                 lastF = lanes.cutoff[i];
                 lastR = lanes.resonance[i];
                 current = coefficientsFor (lastF, lastR);
             }
-
-            auto* out = coefficients + (size_t) i * (size_t) factor;
-            for (int k = 0; k < factor - 1; ++k)
-            {
-                const float t = (float) (k + 1) * step;
-                out[k] = current;
-                out[k].g = previous.g + (current.g - previous.g) * t;
-                out[k].h = previous.h + (current.h - previous.h) * t;
-                out[k].twoRPlusG = previous.twoRPlusG + (current.twoRPlusG - previous.twoRPlusG) * t;
-                out[k].r = previous.r + (current.r - previous.r) * t;
-            }
-            out[factor - 1] = current;
-            previous = current;
+            coefficientLane[carried + i] = current;
         }
-        coefficientStep = 1;
+        std::copy (lanes.drive, lanes.drive + numSamples, driveLane + carried);
     }
 
-    auto* wetLeft = wetPath.getWritePointer (0);
-    auto* wetRight = wetPath.getWritePointer (1);
-    std::copy (left, left + numSamples, wetLeft);
-    std::copy (right, right + numSamples, wetRight);
-
-    juce::dsp::AudioBlock<float> wet (wetPath.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    auto up = oversampler.processSamplesUp (wet);
-    auto* upLeft = up.getChannelPointer (0);
-    auto* upRight = up.getChannelPointer (1);
-
     const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
+    auto* raisedDrive = raisedLanes.getWritePointer (0);
+    const float* shaperDrive = driveLane + (shapeAfter ? 1 : carried);
+    raiseLane (shaperDrive, shaperDrive[-1], raisedDrive, numSamples, factor);
+
+    const auto up = oversampler.up (left, right, numSamples, oversamplingChoice);
+    auto* upLeft = up.left;
+    auto* upRight = up.right;
+
     if (! shapeAfter)
     {
         sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
@@ -688,22 +641,63 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     if (oversamplingChoice == 1)
         shaperBandGuard.process (upLeft, upRight, raisedCount);
 
+    // Cutoff and resonance are raised as coefficients: exact at every host
+    // sample, linear steps between, so a tangent is taken per host sample
+    // rather than per raised one. The steps are worked out here, beside the
+    // filter's long chain of dependent operations, where they cost next to
+    // nothing; a steady lane stays exactly steady, as from + 0 * t is from.
+    const float step = 1.0f / (float) factor;
+    const int type = controls.filterType;
+    const int numStages = oversamplingChoice;
+    auto* wetLeft = wetPath.getWritePointer (0);
+    auto* wetRight = wetPath.getWritePointer (1);
     StereoStateVariableFilter filter (filterStates[0], filterStates[1]);
-    for (int j = 0; j < raisedCount; ++j)
+
+    const auto runFilter = [&] (auto&& emit, auto&& afterHostSample)
     {
-        const auto y = filter.process (coefficients[(size_t) j * coefficientStep], { upLeft[j], upRight[j] }, controls.filterType);
-        upLeft[j] = y.left;
-        upRight[j] = y.right;
-    }
-    filter.storeTo (filterStates[0], filterStates[1]);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& from = coefficientLane[i];
+            const auto& to = coefficientLane[i + 1];
+            const int first = i * factor;
+
+            for (int k = 0; k < factor - 1; ++k)
+            {
+                const float t = (float) (k + 1) * step;
+                auto c = to;
+                c.g = from.g + (to.g - from.g) * t;
+                c.h = from.h + (to.h - from.h) * t;
+                c.twoRPlusG = from.twoRPlusG + (to.twoRPlusG - from.twoRPlusG) * t;
+                emit (first + k, filter.process<true> (c, { upLeft[first + k], upRight[first + k] }, type));
+            }
+
+            const int last = first + factor - 1;
+            emit (last, filter.process<true> (to, { upLeft[last], upRight[last] }, type));
+            afterHostSample (i);
+        }
+    };
 
     if (shapeAfter)
     {
+        runFilter ([upLeft, upRight] (int j, StereoSample y) { upLeft[j] = y.left; upRight[j] = y.right; },
+                   [] (int) {});
+
         sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
         sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
+        oversampler.down (wetLeft, wetRight, numSamples, numStages);
+    }
+    else
+    {
+        // Nothing between the filter and the way down, so the way down's sums
+        // run in the filter's loop, where they fill the time its chain waits.
+        runFilter ([this, numStages] (int j, StereoSample y) { oversampler.put (j, y.left, y.right, numStages); },
+                   [&] (int i) { oversampler.settle (i, wetLeft, wetRight, numSamples, numStages); });
+        oversampler.finishDown (wetLeft, wetRight, numSamples, numStages);
     }
 
-    oversampler.processSamplesDown (wet);
+    filter.storeTo (filterStates[0], filterStates[1]);
+    std::copy (coefficientLane + numSamples, coefficientLane + numSamples + carried, coefficientLane);
+    std::copy (driveLane + numSamples, driveLane + numSamples + carried, driveLane);
 
     if (! controls.lfosHeard)
         for (int i = 0; i < numSamples; ++i)

@@ -7,6 +7,7 @@
 #include "engine/ModRouting.h"
 #include "engine/ModTargets.h"
 #include "engine/OutputStage.h"
+#include "engine/Oversampler.h"
 #include "engine/SampleHoldState.h"
 #include "engine/ShaperBandGuard.h"
 #include "engine/ScratchBuffers.h"
@@ -141,7 +142,6 @@ private:
         const float* gain;
         const float* rate;
         const float* bits;
-        bool filterSteady;
     };
 
     void processSpan (float* left, float* right, int numSamples, const BlockControls&) noexcept;
@@ -169,14 +169,18 @@ private:
 
     double currentSampleRate = 44100.0;
     int oversamplingChoice = 0;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, maxOversampling> oversamplers;
+    Oversampler oversampler;
     std::array<int, maxOversampling + 1> latencies {};
     std::array<float, maxOversampling + 1> raisedMaxCutoffs {};
     // The last host-rate values of the raised lanes, where the next span's ramps start.
     float cutoffLaneEnd = 0.0f, resonanceLaneEnd = 0.0f, driveLaneEnd = 1.0f;
-    // The drive lane at the raised rate, and the filter's coefficients there.
+    // The drive lane at the raised rate and at the host rate, and the filter's
+    // coefficients for the raised rate at each host sample. The host-rate
+    // lanes start with the values before the span, which a switch or a reset
+    // makes stale.
     juce::AudioBuffer<float> raisedLanes;
     std::vector<FilterCoefficients> raisedCoefficients;
+    bool raisedLeadInStale = true;
     // At 2x only: the filter's saturation would fold the shaper's top harmonics.
     ShaperBandGuard shaperBandGuard;
     // The dry path's delay, long enough for the largest latency.

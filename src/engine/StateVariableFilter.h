@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DiscreteValues.h"
+#include "engine/FastTanh.h"
 #include "engine/FilterChannelState.h"
 #include "engine/FloatTanh.h"
 #include "engine/StereoSample.h"
@@ -36,7 +37,18 @@ struct StateVariableFilter
         root to keep the same growth per second, and so the same resonance. */
     static float saturationGainAt (int factor) noexcept
     {
-        return factor == 1 ? 1.04f : (float) std::pow (1.04, 1.0 / factor);
+        // Asked for once per host sample while cutoff or resonance moves, so
+        // the oversampling factors' roots are taken once.
+        static const float roots[] { (float) std::pow (1.04, 1.0 / 2), (float) std::pow (1.04, 1.0 / 4),
+                                     (float) std::pow (1.04, 1.0 / 8) };
+        switch (factor)
+        {
+            case 1:  return 1.04f;
+            case 2:  return roots[0];
+            case 4:  return roots[1];
+            case 8:  return roots[2];
+            default: return (float) std::pow (1.04, 1.0 / factor);
+        }
     }
 
     static FilterCoefficients coefficients (float cutoffHz, float resonance, float samplePeriod, float maxCutoffHz,
@@ -140,13 +152,16 @@ public:
         right.s2 = _mm_cvtss_f32 (_mm_shuffle_ps (s2, s2, 1));
     }
 
+    /** fastTanh: fastTanhLanes in place of tanhLanes, for the raised rates. */
+    template <bool fastTanh = false>
     StereoSample process (const FilterCoefficients& c, StereoSample in, int type) noexcept
     {
         const __m128 g = _mm_set1_ps (c.g);
         const __m128 x = _mm_setr_ps (in.left, in.right, 0.0f, 0.0f);
 
         const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, _mm_set1_ps (c.twoRPlusG))), s2), _mm_set1_ps (c.h));
-        const __m128 bp = tanhLanes (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (hp, g), s1), _mm_set1_ps (c.saturationGain)));
+        const __m128 v = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (hp, g), s1), _mm_set1_ps (c.saturationGain));
+        const __m128 bp = fastTanh ? fastTanhLanes (v) : tanhLanes (v);
         const __m128 lp = _mm_add_ps (_mm_mul_ps (bp, g), s2);
 
         s1 = _mm_add_ps (_mm_mul_ps (hp, g), bp);
@@ -186,6 +201,8 @@ private:
         right = states[1];
     }
 
+    /** Without vectors the raised rates keep the one tanh there is. */
+    template <bool fastTanh = false>
     StereoSample process (const FilterCoefficients& c, StereoSample in, int type) noexcept
     {
         return { StateVariableFilter::process (states[0], c, in.left, type),

@@ -1,3 +1,4 @@
+#include "engine/FastTanh.h"
 #include "engine/FloatTanh.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -150,5 +151,54 @@ TEST (FloatTanh, EachLaneGivesWhatTanhFloatGives)
     trials ("");
     juce::ScopedNoDenormals noDenormals;
     trials (", denormals flushed");
+}
+#endif
+
+#if QUILLMOOR_FLOAT_TANH_SSE2
+TEST (FloatTanh, FastFormStaysAccurateOddAndLaneByLaneAcrossAllPatterns)
+{
+    // The raised rates' tanh: not tanhFloat bit for bit, but as close to the
+    // true tanh, exactly odd, and each lane on its own whatever its neighbours.
+    const auto stride = sweepStride ("QUILLMOOR_TANH_STRIDE", 251);
+    const auto fast = [] (float x, float neighbour)
+    {
+        return _mm_cvtss_f32 (fastTanhLanes (_mm_setr_ps (x, neighbour, -neighbour, 0.0f)));
+    };
+
+    std::int64_t maxUlp = 0;
+    float worst = 0.0f;
+    std::uint64_t failures = 0;
+
+    for (std::uint64_t pattern = 0; pattern < (1ull << 32); pattern += stride)
+    {
+        const float x = fromBits ((std::uint32_t) pattern);
+        const float y = fast (x, 0.0f);
+
+        if ((! sameResult (y, fast (x, 30.0f)) || ! sameResult (-y, fast (-x, 0.7f))) && ++failures <= 5)
+            ADD_FAILURE() << std::hexfloat << "fastTanhLanes(" << x << ") depends on its neighbours or is not odd";
+
+        if (std::isnan (x))
+        {
+            EXPECT_TRUE (std::isnan (y));
+            continue;
+        }
+
+        const auto error = ulpDistance (y, (float) std::tanh ((double) x));
+        if (error > maxUlp)
+        {
+            maxUlp = error;
+            worst = x;
+        }
+    }
+
+    EXPECT_EQ (failures, 0u);
+    EXPECT_LE (maxUlp, maxUlpError) << std::hexfloat << "at " << worst;
+    std::cout << "max error " << maxUlp << " ulp" << std::endl;
+
+    struct Special { float x, expected; };
+    const Special specials[] { { 0.0f, 0.0f }, { -0.0f, -0.0f }, { INFINITY, 1.0f }, { -INFINITY, -1.0f }, { -1e30f, -1.0f },
+                               { 0x1p-149f, 0x1p-149f } };
+    for (const auto& s : specials)
+        EXPECT_TRUE (sameResult (s.expected, fast (s.x, 0.0f))) << std::hexfloat << s.x;
 }
 #endif

@@ -1,0 +1,104 @@
+#include "engine/Oversampler.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace quillmoor
+{
+
+namespace
+{
+    /** Equiripple half-band low-pass: transition width as a fraction of the
+        higher rate, stopband in dB. */
+    std::vector<float> halfBandDesign (float transitionWidth, float stopbandDb)
+    {
+        const auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopbandDb);
+        const float* raw = coefficients->getRawCoefficients();
+        return { raw, raw + coefficients->getFilterOrder() + 1 };
+    }
+}
+
+void Oversampler::prepare (int maxHostSamples)
+{
+    if (levelCapacity != maxHostSamples)
+    {
+        // The designs do not depend on the rate.
+        using Direction = HalfBandStage::Direction;
+        const auto first = halfBandDesign (0.08f, -120.0f);
+        const auto laterUp = halfBandDesign (0.2f, -115.0f);
+        const auto laterDown = halfBandDesign (0.2f, -125.0f);
+
+        for (int n = 0; n < maxStages; ++n)
+        {
+            const int lowerRateFrames = maxHostSamples << n;
+            upStages[(size_t) n].prepare (n == 0 ? first : laterUp, Direction::up, lowerRateFrames);
+            downStages[(size_t) n].prepare (n == 0 ? first : laterDown, Direction::down, lowerRateFrames);
+            levels[(size_t) n].assign ((size_t) (2 * (maxHostSamples << (n + 1))), 0.0f);
+        }
+        levelCapacity = maxHostSamples;
+    }
+
+    reset();
+}
+
+void Oversampler::reset() noexcept
+{
+    for (auto& stage : upStages)
+        stage.reset();
+    for (auto& stage : downStages)
+        stage.reset();
+}
+
+int Oversampler::latency (int numStages) const noexcept
+{
+    // Each stage's delay, up and down, counted at its own higher rate.
+    int raised = 0;
+    for (int n = 0; n < numStages; ++n)
+    {
+        const int stageDelay = upStages[(size_t) n].latency() + downStages[(size_t) n].latency();
+        jassert (stageDelay % (2 << n) == 0);
+        raised += stageDelay << (numStages - 1 - n);
+    }
+
+    jassert (raised % (1 << numStages) == 0);
+    return raised >> numStages;
+}
+
+Oversampler::Raised Oversampler::up (const float* left, const float* right, int numSamples, int numStages) noexcept
+{
+    jassert (numStages >= 1 && numStages <= maxStages && numSamples <= levelCapacity);
+    const float* fromLeft = left;
+    const float* fromRight = right;
+    Raised to {};
+
+    for (int n = 0; n < numStages; ++n)
+    {
+        to = level (n);
+        upStages[(size_t) n].up (fromLeft, fromRight, to.left, to.right, numSamples << n);
+        fromLeft = to.left;
+        fromRight = to.right;
+    }
+
+    return to;
+}
+
+void Oversampler::down (float* left, float* right, int numSamples, int numStages) noexcept
+{
+    for (int n = numStages - 1; n >= 0; --n)
+    {
+        const auto from = level (n);
+        const auto to = n == 0 ? Raised { left, right } : level (n - 1);
+        downStages[(size_t) n].down (from.left, from.right, to.left, to.right, numSamples << n);
+    }
+}
+
+void Oversampler::finishDown (float* left, float* right, int numSamples, int numStages) noexcept
+{
+    // What the lags left undone.
+    for (int i = numSamples; i < numSamples + settleLag * numStages; ++i)
+        settle (i, left, right, numSamples, numStages);
+
+    for (int n = 0; n < numStages; ++n)
+        downStages[(size_t) n].finishDown (numSamples << n);
+}
+
+} // namespace quillmoor
