@@ -157,6 +157,7 @@ private:
     const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
     const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept;
     const CrossfadeGains* fillCrossfadeGains (const float* mix, int count) noexcept;
+    static void silenceNonFiniteSamples (float* samples, int numSamples) noexcept;
     void recoverFromNonFiniteInput (StereoSample lastOutput) noexcept;
 
     /** Nobody listens, but the LFOs keep running so a later patch picks them
