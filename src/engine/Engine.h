@@ -56,8 +56,8 @@ public:
     void reset (const BlockSettings& current) noexcept;
 
     /** One block, in place. The first two channels are the stereo pair; a
-        single channel runs as the left of a pair. Before prepare the audio is
-        left as it came. */
+        single channel runs as the left of a pair. A NaN or infinity in the
+        input is heard as silence. Before prepare the audio is left as it came. */
     void process (juce::AudioBuffer<float>&, const BlockSettings&, const Transport&) noexcept;
 
     static constexpr double smoothingSeconds = 0.06;
