@@ -2,6 +2,9 @@
 #include "engine/FloatSine.h"
 #include "engine/LoFi.h"
 
+#include <cmath>
+#include <limits>
+
 namespace quillmoor
 {
 
@@ -211,11 +214,22 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& set
         else
             std::copy (left, left + length, right);
 
+        silenceNonFiniteSamples (left, length);
+        silenceNonFiniteSamples (right, length);
         processSpan (left, right, length, controls);
         last = { left[length - 1], right[length - 1] };
     }
 
     recoverFromNonFiniteInput (last);
+}
+
+void Engine::silenceNonFiniteSamples (float* samples, int numSamples) noexcept
+{
+    // A NaN or infinity in would come out again through the dry path, and
+    // would poison every recursive state on the wet one; heard as silence,
+    // it leaves the engine exactly where the same input with zeros there would.
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = std::abs (samples[i]) <= std::numeric_limits<float>::max() ? samples[i] : 0.0f;
 }
 
 bool Engine::followTransport (const Transport& transport) noexcept
@@ -715,8 +729,9 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
 
 void Engine::recoverFromNonFiniteInput (StereoSample lastOutput) noexcept
 {
-    // A NaN or infinity from upstream would otherwise stay in the recursive
-    // states for good. Finite input never trips these checks.
+    // Non-finite input is silenced on the way in, but finite input huge
+    // enough (1e30) can still overflow a state, which would then stay
+    // poisoned for good. Ordinary input never trips these checks.
     for (auto& filter : filterStates)
         if (! std::isfinite (filter.s1) || ! std::isfinite (filter.s2))
             filter.reset();

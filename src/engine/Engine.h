@@ -57,8 +57,8 @@ public:
     void reset (const BlockSettings& current) noexcept;
 
     /** One block, in place. The first two channels are the stereo pair; a
-        single channel runs as the left of a pair. Before prepare the audio is
-        left as it came. */
+        single channel runs as the left of a pair. A NaN or infinity in the
+        input is heard as silence. Before prepare the audio is left as it came. */
     void process (juce::AudioBuffer<float>&, const BlockSettings&, const Transport&) noexcept;
 
     static constexpr double smoothingSeconds = 0.06;
@@ -157,6 +157,7 @@ private:
     const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
     const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept;
     const CrossfadeGains* fillCrossfadeGains (const float* mix, int count) noexcept;
+    static void silenceNonFiniteSamples (float* samples, int numSamples) noexcept;
     void recoverFromNonFiniteInput (StereoSample lastOutput) noexcept;
 
     /** Nobody listens, but the LFOs keep running so a later patch picks them

@@ -26,10 +26,13 @@ QuillmoorAudioProcessor::QuillmoorAudioProcessor()
     propertiesFile = createPreferencesFile();
     presetState.seeds = this;
     presetState.initialise (apvts, "Dazar_Avo");
+    apvts.addParameterListener (idOf (Param::oversampling), this);
 }
 
 QuillmoorAudioProcessor::~QuillmoorAudioProcessor()
 {
+    apvts.removeParameterListener (idOf (Param::oversampling), this);
+
     if (propertiesFile != nullptr)
         propertiesFile->saveIfNeeded();
 }
@@ -70,11 +73,15 @@ void QuillmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     engine.process (buffer, rawParameters.read(), readPlayHead());
+}
 
-    // A new Oversampling setting changes the latency. JUCE's wrappers pass the
-    // change on to the host from the message thread.
-    if (engine.latencySamples() != getLatencySamples())
-        setLatencySamples (engine.latencySamples());
+void QuillmoorAudioProcessor::parameterChanged (const juce::String&, float newValue)
+{
+    // A new Oversampling setting changes the latency. It is told from here, on
+    // the thread that changed the setting (the message thread: it is not
+    // automatable), because telling it from processBlock takes JUCE's
+    // listener lock on the audio thread, and a host's wrapper reacts there.
+    setLatencySamples (engine.latencyOf (juce::roundToInt (newValue)));
 }
 
 Transport QuillmoorAudioProcessor::readPlayHead() const

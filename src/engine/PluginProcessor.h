@@ -17,7 +17,8 @@ namespace quillmoor
     and the preferences; each block it reads the parameters and the play head
     and hands the audio to the engine. */
 class QuillmoorAudioProcessor : public juce::AudioProcessor,
-                                public LfoSeedStore
+                                public LfoSeedStore,
+                                private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     QuillmoorAudioProcessor();
@@ -69,6 +70,7 @@ public:
 private:
     static BusesProperties stereoBuses();
     Transport readPlayHead() const;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     const RawParameterPointers rawParameters;
     Engine engine;

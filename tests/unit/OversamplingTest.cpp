@@ -1,33 +1,11 @@
+#include "support/AudioThreadCounts.h"
 #include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <complex>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Counts the allocations the test's own thread makes while it asks to.
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationsCounted { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationsCounted;
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -288,6 +266,7 @@ TEST (Oversampling, SwitchingWhileRunningStaysFinite)
     engine.prepare (rate, blockSize, settings);
 
     const int sequence[] { 0, 1, 3, 2, 0, 3, 1, 2, 2, 1, 0, 2, 3, 3, 0 };
+    AudioThreadCounts counted;
     auto audio = noise (blockSize * 4 * (int) std::size (sequence), 0.9f);
     int block = 0;
 
@@ -298,14 +277,18 @@ TEST (Oversampling, SwitchingWhileRunningStaysFinite)
         settings[Param::distortionRouting] = (float) (block % 2);
 
         juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, start, blockSize - (block % 3) * 100);
-        countingAllocations = true;
-        engine.process (part, settings, Transport {});
-        countingAllocations = false;
+        {
+            const CountOnThisThread audioThread;
+            engine.process (part, settings, Transport {});
+            counted += audioThread.counts();
+        }
         EXPECT_EQ (engine.latencySamples(), engine.latencyOf (choice));
     }
 
     EXPECT_TRUE (allFinite (audio));
-    EXPECT_EQ (allocationsCounted.load(), 0) << "the audio thread allocated";
+    EXPECT_EQ (counted.allocations, 0) << "the audio thread allocated";
+    EXPECT_EQ (counted.frees, 0) << "the audio thread freed";
+    EXPECT_EQ (counted.locks, 0) << "the audio thread locked";
 }
 
 TEST (Oversampling, ProcessorTellsTheHostTheNewLatency)
