@@ -1,4 +1,5 @@
 #include "state/PresetLibrary.h"
+#include "state/Utf8Text.h"
 
 #include <cmath>
 #include <limits>
@@ -116,7 +117,11 @@ void replaceParameterTree (juce::AudioProcessorValueTreeState& apvts, juce::XmlE
 
 juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& apvts, LfoSeedStore* seedStore)
 {
-    auto xml = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::MemoryBlock bytes;
+
+    if (file.existsAsFile() && file.loadFileAsData (bytes) && isUtf8Text (bytes.getData(), bytes.getSize()))
+        xml = juce::parseXML (juce::MemoryInputStream (bytes, false).readEntireStreamAsString());
 
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
