@@ -85,6 +85,24 @@ std::optional<LfoSeeds> takeLfoSeeds (juce::XmlElement& root)
 
 void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessorValueTreeState& apvts)
 {
+    // An element naming an attribute twice reads one way here (the first
+    // wins) and another in the value tree (the last wins), which could
+    // leave a parameter without its element: such elements are dropped.
+    for (auto* child = tree.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        juce::StringArray names;
+        bool repeated = false;
+
+        for (int i = 0; i < child->getNumAttributes(); ++i)
+            repeated = repeated || ! names.addIfNotAlreadyThere (child->getAttributeName (i));
+
+        if (repeated)
+            tree.removeChildElement (child, true);
+
+        child = next;
+    }
+
     for (auto* parameter : apvts.processor.getParameters())
     {
         auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter);
