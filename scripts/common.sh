@@ -14,6 +14,10 @@ QUILLMOOR_PACKAGES=(
     libgtest-dev libbenchmark-dev
 )
 
+# The test command's second, checked build: clang with its sanitizer and
+# libFuzzer runtimes.
+QUILLMOOR_CHECK_PACKAGES=(clang libclang-rt-14-dev)
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

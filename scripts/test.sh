@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
 # Builds everything (plug-in, tests, benchmarks, tools) and runs the whole
-# suite through ctest, inside a virtual X display for the editor tests.
+# suite through ctest, inside a virtual X display for the editor tests. Then
+# builds the suite again with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-asan) and runs it there too, with the
+# fuzz targets; any sanitizer report fails the run.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${QUILLMOOR_PACKAGES[@]}" xvfb xauth xdotool
+install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
+
+SANITIZE_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$QUILLMOOR_ROOT/build-asan}"
+SUPPRESSIONS="$QUILLMOOR_ROOT/tests/sanitizers"
 
 # Each test process makes its own temporary HOME; this one keeps anything else
 # the run might write away from the real home too.
 export HOME="$(mktemp -d)"
 trap 'rm -rf "$HOME"' EXIT
 
-cd "$BUILD_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$BUILD_JOBS"
+run_suite() {
+    (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$BUILD_JOBS")
+}
+
+run_suite "$BUILD_DIR"
+
+echo "==> The suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in $SANITIZE_DIR"
+# No benchmarks there: timings under a sanitizer mean nothing.
+cmake -S "$QUILLMOOR_ROOT" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILLMOOR_SANITIZE="address;undefined" -DQUILLMOOR_BUILD_BENCHMARKS=OFF
+cmake --build "$SANITIZE_DIR" -j "$BUILD_JOBS"
+
+# Every report is fatal and fails the test that caused it.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp"
+run_suite "$SANITIZE_DIR"

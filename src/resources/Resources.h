@@ -23,7 +23,8 @@ struct Resource
     }
 };
 
-#define QUILLMOOR_RESOURCE(name, file) inline const Resource name { QuillmoorBinaryData::file, QuillmoorBinaryData::file##Size };
+#define QUILLMOOR_EMBEDDED(file) Resource { QuillmoorBinaryData::file, QuillmoorBinaryData::file##Size }
+#define QUILLMOOR_RESOURCE(name, file) inline const Resource name = QUILLMOOR_EMBEDDED (file);
 
 QUILLMOOR_RESOURCE (lowPassIcon, lowPassIcon_svg)
 QUILLMOOR_RESOURCE (highPassIcon, highPassIcon_svg)
@@ -54,13 +55,23 @@ QUILLMOOR_RESOURCE (orbitronFont, Orbitron_500Medium_ttf)
 
 #undef QUILLMOOR_RESOURCE
 
-/** Every SVG document, for code that walks them all. */
+/** Every SVG document, for code that walks them all. Made from the embedded
+    data itself rather than from the names above: those are set up as the
+    program starts, in an order across files that not every compiler keeps
+    (clang has copied them here while still empty). */
 inline const Resource allSvgs[] {
-    lowPassIcon, highPassIcon, bandPassIcon, notchIcon, distortionPreIcon, distortionPostIcon,
-    loFiSerialIcon, loFiParallelIcon, loFiMultiplyIcon, syncLinkIcon, connectorIcon, previousIcon,
-    nextIcon, randomIcon, menuIcon, sineWaveIcon, squareWaveIcon, rampUpWaveIcon, rampDownWaveIcon,
-    triangleWaveIcon, randomWaveIcon, smoothRandomWaveIcon, jackIcon, makerLogoSvg, productLogoSvg,
+    QUILLMOOR_EMBEDDED (lowPassIcon_svg), QUILLMOOR_EMBEDDED (highPassIcon_svg), QUILLMOOR_EMBEDDED (bandPassIcon_svg),
+    QUILLMOOR_EMBEDDED (notchIcon_svg), QUILLMOOR_EMBEDDED (distortionPreIcon_svg), QUILLMOOR_EMBEDDED (distortionPostIcon_svg),
+    QUILLMOOR_EMBEDDED (loFiSerialIcon_svg), QUILLMOOR_EMBEDDED (loFiParallelIcon_svg), QUILLMOOR_EMBEDDED (loFiMultiplyIcon_svg),
+    QUILLMOOR_EMBEDDED (syncLinkIcon_svg), QUILLMOOR_EMBEDDED (connectorIcon_svg), QUILLMOOR_EMBEDDED (previousIcon_svg),
+    QUILLMOOR_EMBEDDED (nextIcon_svg), QUILLMOOR_EMBEDDED (randomIcon_svg), QUILLMOOR_EMBEDDED (menuIcon_svg),
+    QUILLMOOR_EMBEDDED (sineWaveIcon_svg), QUILLMOOR_EMBEDDED (squareWaveIcon_svg), QUILLMOOR_EMBEDDED (rampUpWaveIcon_svg),
+    QUILLMOOR_EMBEDDED (rampDownWaveIcon_svg), QUILLMOOR_EMBEDDED (triangleWaveIcon_svg), QUILLMOOR_EMBEDDED (randomWaveIcon_svg),
+    QUILLMOOR_EMBEDDED (smoothRandomWaveIcon_svg), QUILLMOOR_EMBEDDED (jackIcon_svg), QUILLMOOR_EMBEDDED (makerLogoSvg_svg),
+    QUILLMOOR_EMBEDDED (productLogoSvg_svg),
 };
+
+#undef QUILLMOOR_EMBEDDED
 
 /** The embedded Orbitron Medium as a typeface. */
 inline juce::Typeface::Ptr createOrbitronTypeface()

@@ -48,6 +48,15 @@ public:
         if (window != nullptr)
             window->pluginHolder->savePluginState();
 
+        // The audio settings dialog listens to the window's device manager,
+        // so when the app ends with it open (Ctrl+C), it goes first rather
+        // than with JUCE's last clean-up. Such dialogs delete themselves
+        // when dismissed anyway; this is only sooner.
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (modal.getModalComponent (i)))
+                delete dialog;
+
         window = nullptr;
     }
 

@@ -1,5 +1,6 @@
 #include "state/Preferences.h"
 #include "state/PresetLibrary.h"
+#include "state/Utf8Text.h"
 
 namespace quillmoor
 {
@@ -30,9 +31,22 @@ juce::File standaloneSettingsLocation()
     return makerDirectory().getChildFile ("Quillmoor.settings");
 }
 
+juce::File unreadablePreferencesLocation()
+{
+    return preferencesFileLocation().getSiblingFile ("Quillmoor.prefs.unreadable");
+}
+
 std::unique_ptr<juce::PropertiesFile> createPreferencesFile()
 {
-    return std::make_unique<juce::PropertiesFile> (preferencesFileLocation(), preferencesOptions());
+    const auto file = preferencesFileLocation();
+
+    // A file that is not text (see isUtf8Text) is moved aside, not parsed:
+    // the defaults apply and the bytes stay there to look at.
+    juce::MemoryBlock bytes;
+    if (file.existsAsFile() && file.loadFileAsData (bytes) && ! isUtf8Text (bytes.getData(), bytes.getSize()))
+        file.moveFileTo (unreadablePreferencesLocation());
+
+    return std::make_unique<juce::PropertiesFile> (file, preferencesOptions());
 }
 
 } // namespace quillmoor

@@ -20,6 +20,9 @@ juce::PropertiesFile::Options preferencesOptions();
     look for settings (JUCE's own default would be a new folder in $HOME). */
 juce::File preferencesFileLocation();
 
+/** Where a preferences file that is not text is moved, beside the preferences. */
+juce::File unreadablePreferencesLocation();
+
 /** Reads the preferences file; the file and its folder are written only when
     a preference is saved. */
 std::unique_ptr<juce::PropertiesFile> createPreferencesFile();

@@ -1,4 +1,5 @@
 #include "state/PresetLibrary.h"
+#include "state/Utf8Text.h"
 
 #include <cmath>
 #include <limits>
@@ -84,6 +85,24 @@ std::optional<LfoSeeds> takeLfoSeeds (juce::XmlElement& root)
 
 void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessorValueTreeState& apvts)
 {
+    // An element naming an attribute twice reads one way here (the first
+    // wins) and another in the value tree (the last wins), which could
+    // leave a parameter without its element: such elements are dropped.
+    for (auto* child = tree.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        juce::StringArray names;
+        bool repeated = false;
+
+        for (int i = 0; i < child->getNumAttributes(); ++i)
+            repeated = repeated || ! names.addIfNotAlreadyThere (child->getAttributeName (i));
+
+        if (repeated)
+            tree.removeChildElement (child, true);
+
+        child = next;
+    }
+
     for (auto* parameter : apvts.processor.getParameters())
     {
         auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -116,7 +135,11 @@ void replaceParameterTree (juce::AudioProcessorValueTreeState& apvts, juce::XmlE
 
 juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& apvts, LfoSeedStore* seedStore)
 {
-    auto xml = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::MemoryBlock bytes;
+
+    if (file.existsAsFile() && file.loadFileAsData (bytes) && isUtf8Text (bytes.getData(), bytes.getSize()))
+        xml = juce::parseXML (juce::MemoryInputStream (bytes, false).readEntireStreamAsString());
 
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");

@@ -1,5 +1,6 @@
 #include "state/StateBlob.h"
 #include "state/PresetLibrary.h"
+#include "state/Utf8Text.h"
 
 namespace quillmoor
 {
@@ -24,9 +25,23 @@ void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::Stri
     juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
+bool wrappedTextIsUtf8 (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return true;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return length <= 0 || isUtf8Text (juce::addBytesToPointer (data, 8), (size_t) juce::jmin (sizeInBytes - 8, length));
+}
+
 bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& presetName, LfoSeedStore& seedStore,
                     const void* data, int sizeInBytes)
 {
+    if (! wrappedTextIsUtf8 (data, sizeInBytes))
+        return false;
+
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr)

@@ -16,9 +16,15 @@ extern const juce::Identifier presetNameTag;
 void writeStateBlob (juce::AudioProcessorValueTreeState&, const juce::String& presetName, const LfoSeeds&,
                      juce::MemoryBlock& destination);
 
+/** False when the blob is in the framework's binary XML wrapper (a magic
+    number, the text's length, the text) and its text is not UTF-8 (see
+    isUtf8Text); such a blob is never parsed. */
+bool wrappedTextIsUtf8 (const void* data, int sizeInBytes);
+
 /** Restores parameters, preset name and LFO seeds from a blob written by
     writeStateBlob. A blob without seeds, or with malformed ones, leaves the
-    seeds as they are. A blob that does not decode changes nothing and returns false. */
+    seeds as they are. A blob that does not decode, or whose text is not
+    UTF-8, changes nothing and returns false. */
 bool readStateBlob (juce::AudioProcessorValueTreeState&, juce::String& presetName, LfoSeedStore&,
                     const void* data, int sizeInBytes);
 

@@ -162,8 +162,8 @@ int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
 #endif
 
 // operator new and delete go straight to the allocator underneath, so with
-// malloc hooked too nothing is counted twice. new[], nothrow and aligned
-// forms end up in these or in the hooked C functions.
+// malloc hooked too nothing is counted twice. Nothrow and aligned forms end
+// up in these or in the hooked C functions (under a sanitizer, in its own).
 void* operator new (std::size_t size)
 {
     countAllocation();
@@ -182,6 +182,23 @@ void operator delete (void* p, std::size_t) noexcept
 {
     countFree (p);
     rawFree (p);
+}
+
+// The array forms too: a sanitizer's runtime brings its own, which would
+// otherwise take them past the two above.
+void* operator new[] (std::size_t size)
+{
+    return operator new (size);
+}
+
+void operator delete[] (void* p) noexcept
+{
+    operator delete (p);
+}
+
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    operator delete (p);
 }
 
 namespace quillmoor::test

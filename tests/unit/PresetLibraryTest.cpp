@@ -173,7 +173,12 @@ TEST_F (PresetLibrary, FailuresReturnTheirMessagesAndChangeNothing)
     const auto garbage = presetsDirectory().getChildFile ("Broken.qmp");
     garbage.replaceWithText ("<Quillmoor><PARAM id=");
 
-    for (const auto& file : { garbage, presetsDirectory().getChildFile ("Missing.qmp") })
+    // Whole XML, but ending inside a multi-byte character: not text.
+    const auto notText = presetsDirectory().getChildFile ("NotText.qmp");
+    const char cut[] = "<Quillmoor><PARAM id=\"Drive\" value=\"0\"/></Quillmoor>\xc3";
+    notText.replaceWithData (cut, sizeof (cut) - 1);
+
+    for (const auto& file : { garbage, notText, presetsDirectory().getChildFile ("Missing.qmp") })
     {
         const auto result = loadPresetFile (file, processor.apvts);
         EXPECT_EQ (result.getErrorMessage(), "Invalid preset file supplied, could not load preset.");

@@ -69,6 +69,15 @@ TEST (StateBlob, UndecodableBlobChangesNothing)
     processor.setStateInformation (garbage, (int) sizeof (garbage));
     processor.setStateInformation (garbage, 4);
 
+    // The framework's wrapper around whole XML that ends inside a
+    // multi-byte character: not text, never parsed.
+    const char cut[] = "<Quillmoor><PARAM id=\"Drive\" value=\"0\"/></Quillmoor>\xc3";
+    juce::MemoryOutputStream wrapped;
+    wrapped.writeInt (0x21324356);
+    wrapped.writeInt ((int) sizeof (cut));
+    wrapped.write (cut, sizeof (cut));
+    processor.setStateInformation (wrapped.getData(), (int) wrapped.getDataSize());
+
     EXPECT_EQ (processor.presetState.presetName, "Mine");
     EXPECT_FLOAT_EQ (processor.currentSettings()[Param::drive], drive);
 }

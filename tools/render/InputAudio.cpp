@@ -34,6 +34,12 @@ juce::Result readInputWav (const juce::File& file, InputAudio& result)
     if (reader->lengthInSamples < 0 || reader->lengthInSamples > std::numeric_limits<int>::max())
         return juce::Result::fail ("input " + path + " is too long");
 
+    // A header may claim more than the file holds: gigabytes of buffer for a
+    // few bytes of input. Every frame takes at least a byte per channel.
+    const auto bytesPerFrame = (juce::int64) reader->numChannels * juce::jmax (1, (int) reader->bitsPerSample / 8);
+    if (reader->lengthInSamples > file.getSize() / bytesPerFrame)
+        return juce::Result::fail ("input " + path + " is shorter than its header says");
+
     const auto numSamples = (int) reader->lengthInSamples;
     result.sampleRate = reader->sampleRate;
     result.samples.setSize (2, numSamples);

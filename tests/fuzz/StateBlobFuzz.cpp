@@ -1,0 +1,39 @@
+// The host's state blob, as any host may hand it back: into a real processor
+// through setStateInformation. Each input starts from the same state.
+
+#include "fuzz/FuzzSupport.h"
+#include "state/StateBlob.h"
+
+using namespace quillmoor;
+
+namespace
+{
+QuillmoorAudioProcessor* processor = nullptr;
+juce::MemoryBlock startState;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz::startUp();
+    processor = new QuillmoorAudioProcessor();
+    processor->getStateInformation (startState);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > (std::size_t) std::numeric_limits<int>::max())
+        return -1;
+
+    processor->setStateInformation (startState.getData(), (int) startState.getSize());
+    const auto before = fuzz::snapshot (*processor);
+
+    processor->setStateInformation (data, (int) size);
+
+    // What is not text, or does not decode, is rejected and must change nothing.
+    if (! wrappedTextIsUtf8 (data, (int) size) || juce::AudioProcessor::getXmlFromBinary (data, (int) size) == nullptr)
+        fuzz::check (fuzz::snapshot (*processor) == before, "a rejected state changed the processor");
+
+    fuzz::checkHealthy (*processor);
+    return 0;
+}
