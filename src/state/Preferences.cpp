@@ -1,6 +1,6 @@
 #include "state/Preferences.h"
 #include "state/PresetLibrary.h"
-#include "state/Utf8Text.h"
+#include "state/PlainXml.h"
 
 namespace quillmoor
 {
@@ -40,10 +40,11 @@ std::unique_ptr<juce::PropertiesFile> createPreferencesFile()
 {
     const auto file = preferencesFileLocation();
 
-    // A file that is not text (see isUtf8Text) is moved aside, not parsed:
-    // the defaults apply and the bytes stay there to look at.
+    // A file that is not plain XML (see isPlainXml) is moved aside, not
+    // parsed: the defaults apply and the bytes stay there to look at.
     juce::MemoryBlock bytes;
-    if (file.existsAsFile() && file.loadFileAsData (bytes) && ! isUtf8Text (bytes.getData(), bytes.getSize()))
+    if (file.existsAsFile() && file.loadFileAsData (bytes) && ! bytes.isEmpty()
+        && ! isPlainXml (bytes.getData(), bytes.getSize()))
         file.moveFileTo (unreadablePreferencesLocation());
 
     return std::make_unique<juce::PropertiesFile> (file, preferencesOptions());

@@ -1,5 +1,5 @@
 #include "state/PresetLibrary.h"
-#include "state/Utf8Text.h"
+#include "state/PlainXml.h"
 
 #include <cmath>
 #include <limits>
@@ -138,8 +138,8 @@ juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTr
     std::unique_ptr<juce::XmlElement> xml;
     juce::MemoryBlock bytes;
 
-    if (file.existsAsFile() && file.loadFileAsData (bytes) && isUtf8Text (bytes.getData(), bytes.getSize()))
-        xml = juce::parseXML (juce::MemoryInputStream (bytes, false).readEntireStreamAsString());
+    if (file.existsAsFile() && file.loadFileAsData (bytes))
+        xml = parsePlainXml (bytes.getData(), bytes.getSize());
 
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");

@@ -1,6 +1,6 @@
 #include "state/StateBlob.h"
 #include "state/PresetLibrary.h"
-#include "state/Utf8Text.h"
+#include "state/PlainXml.h"
 
 namespace quillmoor
 {
@@ -25,24 +25,26 @@ void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::Stri
     juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-bool wrappedTextIsUtf8 (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes)
 {
+    // The wrapper's layout, as juce::AudioProcessor::copyXmlToBinary writes it.
     constexpr juce::uint32 magicXmlNumber = 0x21324356;
 
-    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
-        return true;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return nullptr;
 
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    return length <= 0 || isUtf8Text (juce::addBytesToPointer (data, 8), (size_t) juce::jmin (sizeInBytes - 8, length));
+
+    if (length <= 0)
+        return nullptr;
+
+    return parsePlainXml (juce::addBytesToPointer (data, 8), (size_t) juce::jmin (sizeInBytes - 8, length));
 }
 
 bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& presetName, LfoSeedStore& seedStore,
                     const void* data, int sizeInBytes)
 {
-    if (! wrappedTextIsUtf8 (data, sizeInBytes))
-        return false;
-
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = unwrapStateXml (data, sizeInBytes);
 
     if (xml == nullptr)
         return false;

@@ -16,15 +16,15 @@ extern const juce::Identifier presetNameTag;
 void writeStateBlob (juce::AudioProcessorValueTreeState&, const juce::String& presetName, const LfoSeeds&,
                      juce::MemoryBlock& destination);
 
-/** False when the blob is in the framework's binary XML wrapper (a magic
-    number, the text's length, the text) and its text is not UTF-8 (see
-    isUtf8Text); such a blob is never parsed. */
-bool wrappedTextIsUtf8 (const void* data, int sizeInBytes);
+/** The element in a blob written in the framework's binary XML wrapper (a
+    magic number, the text's length, the text), or nullptr when the blob is
+    not in it or its text is not plain XML (see isPlainXml). */
+std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes);
 
 /** Restores parameters, preset name and LFO seeds from a blob written by
     writeStateBlob. A blob without seeds, or with malformed ones, leaves the
-    seeds as they are. A blob that does not decode, or whose text is not
-    UTF-8, changes nothing and returns false. */
+    seeds as they are. A blob that unwrapStateXml refuses changes nothing
+    and returns false. */
 bool readStateBlob (juce::AudioProcessorValueTreeState&, juce::String& presetName, LfoSeedStore&,
                     const void* data, int sizeInBytes);
 

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor->setStateInformation (data, (int) size);
 
-    // What is not text, or does not decode, is rejected and must change nothing.
-    if (! wrappedTextIsUtf8 (data, (int) size) || juce::AudioProcessor::getXmlFromBinary (data, (int) size) == nullptr)
+    // What does not unwrap to plain XML is rejected and must change nothing.
+    if (unwrapStateXml (data, (int) size) == nullptr)
         fuzz::check (fuzz::snapshot (*processor) == before, "a rejected state changed the processor");
 
     fuzz::checkHealthy (*processor);

@@ -1,3 +1,4 @@
+#include "render/InputAudio.h"
 #include "render/RenderOptions.h"
 #include "support/PluginHost.h"
 
@@ -104,4 +105,30 @@ TEST (RenderTool, RefusesBadInputWithOneLine)
     const auto garbage = runTool ({ notWav.getFullPathName(), "/tmp/quillmoor-never.wav" });
     EXPECT_NE (garbage.exitCode, 0);
     notWav.deleteFile();
+}
+
+TEST (RenderInput, ReadsWavFilesAndRefusesLyingOnes)
+{
+    struct Case { const char* file; bool readable; const char* messagePart; };
+    const Case cases[] = {
+        { "stereo16.wav", true, "" },
+        { "mono24.wav", true, "" },
+        { "float32.wav", true, "" },
+        { "quad8.wav", true, "" },
+        { "wav-chunk-claims-gigabytes.wav", false, "'bext' chunk claims 4294967295 bytes" },
+        { "lying-length.wav", false, "" },
+        { "truncated.wav", false, "" },
+        { "empty.wav", false, "not a WAV file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        InputAudio audio;
+        const auto result = readInputWav (juce::File (QUILLMOOR_FUZZ_CORPUS_DIR "/WavInputFuzz").getChildFile (c.file), audio);
+        EXPECT_EQ (result.wasOk(), c.readable) << c.file << ": " << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains (c.messagePart)) << c.file << ": " << result.getErrorMessage();
+
+        if (c.readable)
+            EXPECT_EQ (audio.samples.getNumChannels(), 2) << c.file;
+    }
 }

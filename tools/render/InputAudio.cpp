@@ -1,4 +1,5 @@
 #include "render/InputAudio.h"
+#include "render/RiffChunks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -21,6 +22,9 @@ juce::Result readInputWav (const juce::File& file, InputAudio& result)
 
     if (! stream->openedOk())
         return juce::Result::fail ("cannot read input " + path + ": " + stream->getStatus().getErrorMessage());
+
+    if (const auto chunks = checkRiffChunks (*stream); chunks.failed())
+        return juce::Result::fail ("input " + path + " is not a WAV file this program can read: " + chunks.getErrorMessage());
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));

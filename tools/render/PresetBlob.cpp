@@ -1,5 +1,6 @@
 #include "render/PresetBlob.h"
 
+#include "state/PlainXml.h"
 #include "state/StateBlob.h"
 
 namespace quillmoor::render
@@ -19,12 +20,12 @@ juce::Result readPresetAsPluginState (const juce::File& presetFile, juce::Memory
         return juce::Result::fail ("cannot read preset " + path
                                    + (presetFile.isDirectory() ? ": it is a folder" : ": no such file"));
 
-    juce::FileInputStream stream (presetFile);
+    juce::MemoryBlock bytes;
 
-    if (! stream.openedOk())
-        return juce::Result::fail ("cannot read preset " + path + ": " + stream.getStatus().getErrorMessage());
+    if (! presetFile.loadFileAsData (bytes))
+        return juce::Result::fail ("cannot read preset " + path);
 
-    auto xml = juce::parseXML (stream.readEntireStreamAsString());
+    auto xml = parsePlainXml (bytes.getData(), bytes.getSize());
 
     if (xml == nullptr)
         return juce::Result::fail ("preset " + path + " is not an XML file");
