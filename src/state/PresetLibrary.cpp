@@ -115,6 +115,16 @@ void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessor
         if (param == nullptr || ! param->hasTagName ("PARAM"))
             param = tree.createNewChildElement ("PARAM");
 
+        // The first element for a parameter is the one checked here; a later
+        // one could still reach the value tree, so it goes.
+        for (auto* other = param->getNextElement(); other != nullptr;)
+        {
+            auto* next = other->getNextElement();
+            if (other->getStringAttribute ("id") == id)
+                tree.removeChildElement (other, true);
+            other = next;
+        }
+
         if (! param->hasAttribute ("id"))
             param->setAttribute ("id", id);
 

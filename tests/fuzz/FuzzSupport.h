@@ -5,6 +5,7 @@
 // libFuzzer reports as a crash and keeps the input that caused it.
 
 #include "engine/PluginProcessor.h"
+#include "state/StateBlob.h"
 
 #include <juce_events/juce_events.h>
 
@@ -77,9 +78,11 @@ inline void checkHealthy (QuillmoorAudioProcessor& processor)
         check (value >= 0.0f && value <= 1.0f, "a parameter's normalised value left [0, 1]");
     }
 
+    // Decoded the way a restore decodes it, so every state saved can be
+    // restored.
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    const auto xml = unwrapStateXml (saved.getData(), (int) saved.getSize());
     check (xml != nullptr, "the saved state does not decode");
 
     // Any root and any extra elements pass through (hosts and older versions
@@ -96,6 +99,29 @@ inline void checkHealthy (QuillmoorAudioProcessor& processor)
             fail ("the saved state lacks a parameter's value");
         }
     }
+}
+
+/** The one processor a target feeds, made at start-up and never destroyed
+    (see startUp). */
+inline QuillmoorAudioProcessor& processor()
+{
+    static auto* instance = new QuillmoorAudioProcessor();
+    return *instance;
+}
+
+/** Puts the processor back into the state it was made with, so each input
+    starts from the same place, and returns that state's snapshot. */
+inline Snapshot restartProcessor()
+{
+    static const auto startState = []
+    {
+        juce::MemoryBlock state;
+        processor().getStateInformation (state);
+        return state;
+    }();
+
+    processor().setStateInformation (startState.getData(), (int) startState.getSize());
+    return snapshot (processor());
 }
 
 /** Writes the input to a file, replacing what was there. */

@@ -5,31 +5,24 @@
 
 using namespace quillmoor;
 
-namespace
-{
-QuillmoorAudioProcessor* processor = nullptr;
-juce::MemoryBlock startState;
-}
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     fuzz::startUp();
-    processor = new QuillmoorAudioProcessor();
-    processor->getStateInformation (startState);
+    fuzz::restartProcessor();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    processor->setStateInformation (startState.getData(), (int) startState.getSize());
-    const auto before = fuzz::snapshot (*processor);
+    auto& processor = fuzz::processor();
+    const auto before = fuzz::restartProcessor();
 
     fuzz::writeFile (presetFileFor ("Fuzzed"), data, size);
-    const auto result = processor->presetState.loadPresetAt (processor->apvts, { "Fuzzed" }, 0);
+    const auto result = processor.presetState.loadPresetAt (processor.apvts, { "Fuzzed" }, 0);
 
     if (result.failed())
-        fuzz::check (fuzz::snapshot (*processor) == before, "a rejected preset changed the processor");
+        fuzz::check (fuzz::snapshot (processor) == before, "a rejected preset changed the processor");
 
-    fuzz::checkHealthy (*processor);
+    fuzz::checkHealthy (processor);
     return 0;
 }

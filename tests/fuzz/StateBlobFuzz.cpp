@@ -6,17 +6,10 @@
 
 using namespace quillmoor;
 
-namespace
-{
-QuillmoorAudioProcessor* processor = nullptr;
-juce::MemoryBlock startState;
-}
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     fuzz::startUp();
-    processor = new QuillmoorAudioProcessor();
-    processor->getStateInformation (startState);
+    fuzz::restartProcessor();
     return 0;
 }
 
@@ -25,15 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return -1;
 
-    processor->setStateInformation (startState.getData(), (int) startState.getSize());
-    const auto before = fuzz::snapshot (*processor);
+    auto& processor = fuzz::processor();
+    const auto before = fuzz::restartProcessor();
 
-    processor->setStateInformation (data, (int) size);
+    processor.setStateInformation (data, (int) size);
 
     // What does not unwrap to plain XML is rejected and must change nothing.
     if (unwrapStateXml (data, (int) size) == nullptr)
-        fuzz::check (fuzz::snapshot (*processor) == before, "a rejected state changed the processor");
+        fuzz::check (fuzz::snapshot (processor) == before, "a rejected state changed the processor");
 
-    fuzz::checkHealthy (*processor);
+    fuzz::checkHealthy (processor);
     return 0;
 }

@@ -208,8 +208,10 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quillmoor>"
                           "<PARAM id=\"Cutoff\" value=\"nan\"/><PARAM id=\"Resonance\" value=\"inf\"/>"
                           "<PARAM id=\"Drive\" value=\"loud\"/><PARAM id=\"Bits\" value=\"400\"/>"
-                          "<PARAM id=\"Rate\" value=\"3\"/></Quillmoor>");
+                          "<PARAM id=\"Rate\" value=\"3\"/><PARAM id=\"Resonance~ value9\"/>"
+                          "<PARAM id=\"Bits\" value=\"nan\"/></Quillmoor>");
 
+    // A second element for a parameter is dropped: the first was the one checked.
     ASSERT_TRUE (loadPresetFile (file, processor.apvts).wasOk());
     EXPECT_EQ (value (processor, "Cutoff"), 900.0f);
     EXPECT_EQ (value (processor, "Resonance"), 20.0f);
