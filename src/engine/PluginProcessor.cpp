@@ -127,13 +127,18 @@ void QuillmoorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    writeStateBlob (apvts, presetState.presetName, lfoSeeds(), destData);
+    writeStateBlob (apvts, presetState.name(), lfoSeeds(), destData);
 }
 
 void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (readStateBlob (apvts, presetState.presetName, *this, data, sizeInBytes))
+    auto name = presetState.name();
+
+    if (readStateBlob (apvts, name, *this, data, sizeInBytes))
+    {
+        presetState.setName (name);
         presetState.markUnmodified (apvts);
+    }
 }
 
 } // namespace quillmoor
