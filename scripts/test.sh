@@ -3,7 +3,8 @@
 # suite through ctest, inside a virtual X display for the editor tests. Then
 # builds the suite again with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (in build-asan) and runs it there too, with the
-# fuzz targets; any sanitizer report fails the run.
+# fuzz targets, and the thread-stress test under ThreadSanitizer (in
+# build-tsan); any sanitizer report fails the run.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool
@@ -11,6 +12,7 @@ configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 
 SANITIZE_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$QUILLMOOR_ROOT/build-asan}"
+THREAD_SANITIZE_DIR="${QUILLMOOR_THREAD_SANITIZE_BUILD_DIR:-$QUILLMOOR_ROOT/build-tsan}"
 SUPPRESSIONS="$QUILLMOOR_ROOT/tests/sanitizers"
 
 # Each test process makes its own temporary HOME; this one keeps anything else
@@ -36,3 +38,15 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1
 export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp"
 run_suite "$SANITIZE_DIR"
+
+echo "==> The thread-stress test under ThreadSanitizer, in $THREAD_SANITIZE_DIR"
+# Only the stress test and what it links: every race it can reach is there.
+cmake -S "$QUILLMOOR_ROOT" -B "$THREAD_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILLMOOR_SANITIZE=thread -DQUILLMOOR_BUILD_BENCHMARKS=OFF
+cmake --build "$THREAD_SANITIZE_DIR" -j "$BUILD_JOBS" --target quillmoor_stress_tests
+
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:print_suppressions=1:suppressions=$SUPPRESSIONS/tsan.supp"
+(cd "$THREAD_SANITIZE_DIR" && QUILLMOOR_STRESS_SECONDS=20 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --output-on-failure -R '^ThreadStress$')

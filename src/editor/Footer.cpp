@@ -120,7 +120,7 @@ void Footer::updatePresetName (const juce::String& name)
 void Footer::updatePresetTooltip()
 {
     // Only when the name changes: finding the file asks the file system.
-    const auto& name = context.presets.presetName;
+    const auto name = context.presets.name();
     if (tooltipPresetName == name)
         return;
 
@@ -148,7 +148,7 @@ void Footer::reportResult (const juce::Result& result)
 //==============================================================================
 juce::PopupMenu Footer::buildPresetMenu (const juce::StringArray& names)
 {
-    const auto currentName = context.presets.presetName;
+    const auto currentName = context.presets.name();
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());

@@ -77,11 +77,23 @@ void QuillmoorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void QuillmoorAudioProcessor::parameterChanged (const juce::String&, float newValue)
 {
-    // A new Oversampling setting changes the latency. It is told from here, on
-    // the thread that changed the setting (the message thread: it is not
-    // automatable), because telling it from processBlock takes JUCE's
-    // listener lock on the audio thread, and a host's wrapper reacts there.
-    setLatencySamples (engine.latencyOf (juce::roundToInt (newValue)));
+    // A new Oversampling setting changes the latency. It is told on the
+    // message thread, where hosts read it, never from processBlock, which
+    // would take JUCE's listener lock on the audio thread where a host's
+    // wrapper reacts. The setting is not automatable, but a host may still
+    // set it from another thread: the latency then follows in a message.
+    // Without a message loop there is only the one thread.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        setLatencySamples (engine.latencyOf (juce::roundToInt (newValue)));
+    else
+        triggerAsyncUpdate();
+}
+
+void QuillmoorAudioProcessor::handleAsyncUpdate()
+{
+    setLatencySamples (engine.latencyOf (juce::roundToInt (currentSettings()[Param::oversampling])));
 }
 
 Transport QuillmoorAudioProcessor::readPlayHead() const
@@ -127,13 +139,18 @@ void QuillmoorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    writeStateBlob (apvts, presetState.presetName, lfoSeeds(), destData);
+    writeStateBlob (apvts, presetState.name(), lfoSeeds(), destData);
 }
 
 void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (readStateBlob (apvts, presetState.presetName, *this, data, sizeInBytes))
+    auto name = presetState.name();
+
+    if (readStateBlob (apvts, name, *this, data, sizeInBytes))
+    {
+        presetState.setName (name);
         presetState.markUnmodified (apvts);
+    }
 }
 
 } // namespace quillmoor

@@ -18,7 +18,8 @@ namespace quillmoor
     and hands the audio to the engine. */
 class QuillmoorAudioProcessor : public juce::AudioProcessor,
                                 public LfoSeedStore,
-                                private juce::AudioProcessorValueTreeState::Listener
+                                private juce::AudioProcessorValueTreeState::Listener,
+                                private juce::AsyncUpdater
 {
 public:
     QuillmoorAudioProcessor();
@@ -71,6 +72,7 @@ private:
     static BusesProperties stereoBuses();
     Transport readPlayHead() const;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
 
     const RawParameterPointers rawParameters;
     Engine engine;

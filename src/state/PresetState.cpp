@@ -18,9 +18,22 @@ namespace
     }
 }
 
+juce::String PresetState::name() const
+{
+    const std::lock_guard<std::mutex> lock (nameLock);
+    return presetName;
+}
+
+void PresetState::setName (const juce::String& newName)
+{
+    const std::lock_guard<std::mutex> lock (nameLock);
+    presetName = newName;
+}
+
 juce::String PresetState::displayName (const juce::AudioProcessorValueTreeState& apvts) const
 {
-    return isModified (apvts) ? presetName + " *" : presetName;
+    const auto current = name();
+    return isModified (apvts) ? current + " *" : current;
 }
 
 bool PresetState::isModified (const juce::AudioProcessorValueTreeState& apvts) const
@@ -46,14 +59,14 @@ void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const j
     if (const auto defaultFile = getDefaultPresetFile(); defaultFile.existsAsFile())
     {
         load (defaultFile, apvts);
-        presetName = defaultPresetName;
+        setName (defaultPresetName);
     }
     else if (startupPresetName.isNotEmpty())
     {
         if (const auto startupFile = presetFileFor (startupPresetName); startupFile.existsAsFile())
         {
             load (startupFile, apvts);
-            presetName = startupPresetName;
+            setName (startupPresetName);
         }
     }
 
@@ -66,9 +79,9 @@ juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvt
     if (! juce::isPositiveAndBelow (index, names.size()))
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
 
-    const auto& name = names[index];
-    auto result = load (presetFileFor (name), apvts);
-    presetName = name;
+    const auto& chosen = names[index];
+    auto result = load (presetFileFor (chosen), apvts);
+    setName (chosen);
     markUnmodified (apvts);
     return result;
 }
@@ -76,7 +89,7 @@ juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvt
 juce::Result PresetState::step (juce::AudioProcessorValueTreeState& apvts, int direction)
 {
     const auto names = getPresetNames();
-    const int current = names.indexOf (presetName); // exact, case-sensitive
+    const int current = names.indexOf (name()); // exact, case-sensitive
 
     if (current < 0)
         return juce::Result::ok();
@@ -94,7 +107,7 @@ juce::Result PresetState::savePresetAs (juce::AudioProcessorValueTreeState& apvt
         chosen = chosen.withFileExtension (presetExtension);
 
     auto result = save (apvts, chosen);
-    presetName = chosen.getFileNameWithoutExtension();
+    setName (chosen.getFileNameWithoutExtension());
 
     if (result.wasOk())
         markUnmodified (apvts);
@@ -107,7 +120,7 @@ juce::Result PresetState::saveAsDefault (juce::AudioProcessorValueTreeState& apv
     auto result = save (apvts, getDefaultPresetFile());
 
     // The name stays; only when it is the default state's own was that preset just saved.
-    if (result.wasOk() && presetName == defaultPresetName)
+    if (result.wasOk() && name() == defaultPresetName)
         markUnmodified (apvts);
 
     return result;

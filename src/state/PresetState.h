@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 namespace quillmoor
 {
@@ -19,7 +20,10 @@ namespace quillmoor
     to the caller to show. */
 struct PresetState
 {
-    juce::String presetName { "INIT" };
+    /** The current name. Any thread may read it: hosts save their state
+        off the message thread too. */
+    juce::String name() const;
+    void setName (const juce::String&);
 
     /** What the footer shows: the name, with a trailing " *" once a parameter
         has moved away from the values the preset was loaded or saved with. */
@@ -65,6 +69,10 @@ private:
 
     // Normalised values; atomics because a host may restore a state off the message thread.
     std::array<std::atomic<float>, numParameters> presetValues {};
+
+    // A string cannot be swapped atomically; the lock is only ever held for a copy.
+    mutable std::mutex nameLock;
+    juce::String presetName { "INIT" };
 };
 
 } // namespace quillmoor

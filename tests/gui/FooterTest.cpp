@@ -171,7 +171,7 @@ TEST_F (FooterTest, PresetMenuListsSortedNamesAndColoursTheCurrentOne)
         }
     }
 
-    processor.presetState.presetName = "B2";
+    processor.presetState.setName ("B2");
     const auto entries = entriesOf (footer.buildPresetMenu (names));
     ASSERT_EQ (entries.size(), 5u);
     EXPECT_EQ (entries[2].colour, juce::Colour());
@@ -216,15 +216,15 @@ TEST_F (FooterTest, ChoosingTheThirdEntryLoadsTheThirdName)
     const auto names = footer.getPresetNames();
 
     footer.handlePresetMenuResult (names, 0); // dismissed
-    EXPECT_EQ (processor.presetState.presetName, "INIT");
+    EXPECT_EQ (processor.presetState.name(), "INIT");
     footer.handlePresetMenuResult (names, -1); // "SAVE PRESET..."
-    EXPECT_EQ (processor.presetState.presetName, "INIT");
+    EXPECT_EQ (processor.presetState.name(), "INIT");
 
     footer.handlePresetMenuResult (names, 3);
-    EXPECT_EQ (processor.presetState.presetName, "b10");
+    EXPECT_EQ (processor.presetState.name(), "b10");
     EXPECT_EQ (value (processor, "Cutoff"), 1000.0f);
 
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "b10");
 }
 
@@ -239,15 +239,15 @@ TEST_F (FooterTest, PreviousAndNextWrapAndDoNothingWhileInit)
 
     footer.getNextButton().onClick();
     footer.getPreviousButton().onClick();
-    EXPECT_EQ (processor.presetState.presetName, "INIT");
+    EXPECT_EQ (processor.presetState.name(), "INIT");
 
-    processor.presetState.presetName = "b10";
+    processor.presetState.setName ("b10");
     footer.getNextButton().onClick();
-    EXPECT_EQ (processor.presetState.presetName, "a1");
+    EXPECT_EQ (processor.presetState.name(), "a1");
     EXPECT_EQ (value (processor, "Cutoff"), 3000.0f);
 
     footer.getPreviousButton().onClick();
-    EXPECT_EQ (processor.presetState.presetName, "b10");
+    EXPECT_EQ (processor.presetState.name(), "b10");
     EXPECT_EQ (value (processor, "Cutoff"), 1000.0f);
 }
 
@@ -325,7 +325,7 @@ TEST_F (FooterTest, SettingsActionsResetAndSaveTheDefault)
 {
     QuillmoorAudioProcessor processor;
     Footer footer (processor.editorContext());
-    processor.presetState.presetName = "Mine";
+    processor.presetState.setName ("Mine");
 
     auto* cutoff = processor.apvts.getParameter ("Cutoff");
     cutoff->setValueNotifyingHost (cutoff->convertTo0to1 (800.0f));
@@ -337,11 +337,11 @@ TEST_F (FooterTest, SettingsActionsResetAndSaveTheDefault)
 
     actions[1](); // save as default
     ASSERT_TRUE (getDefaultPresetFile().existsAsFile());
-    EXPECT_EQ (processor.presetState.presetName, "Mine");
+    EXPECT_EQ (processor.presetState.name(), "Mine");
 
     actions[0](); // initialise
     EXPECT_EQ (value (processor, "Cutoff"), 11000.0f);
-    EXPECT_EQ (processor.presetState.presetName, "Mine");
+    EXPECT_EQ (processor.presetState.name(), "Mine");
 
     QuillmoorAudioProcessor next; // starts from the saved default
     EXPECT_EQ (value (next, "Cutoff"), 800.0f);
@@ -351,7 +351,7 @@ TEST_F (FooterTest, RandomiserSetsTwentyFourParametersInOrder)
 {
     QuillmoorAudioProcessor processor;
     Footer footer (processor.editorContext());
-    processor.presetState.presetName = "Kept";
+    processor.presetState.setName ("Kept");
 
     const char* untouched[] { "Drive", "Amplitude", "Dry_Wet_Mix", "Dry_Wet_Mix_Mod_Depth", "Dry_Wet_Mix_Mod_Source", "Oversampling" };
     for (auto* id : untouched)
@@ -414,7 +414,7 @@ TEST_F (FooterTest, RandomiserSetsTwentyFourParametersInOrder)
     for (size_t i = 0; i < std::size (untouched); ++i)
         EXPECT_EQ (processor.apvts.getParameter (untouched[i])->getValue(), before[i]) << untouched[i];
 
-    EXPECT_EQ (processor.presetState.presetName, "Kept");
+    EXPECT_EQ (processor.presetState.name(), "Kept");
 }
 
 TEST_F (FooterTest, RandomiserChangesTheContinuousParameters)
@@ -453,27 +453,27 @@ TEST_F (FooterTest, FailedLoadIsShownOnThePresetButtonUntilItExpires)
     const auto names = footer.getPresetNames();
     ASSERT_EQ (names, juce::StringArray ({ "Broken", "Good" }));
 
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "INIT");
 
     footer.loadPresetAt (names, 0);
-    EXPECT_EQ (processor.presetState.presetName, "Broken");
-    footer.updatePresetName (processor.presetState.presetName);
+    EXPECT_EQ (processor.presetState.name(), "Broken");
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
 
     // A later success replaces the failure at once.
     footer.loadPresetAt (names, 1);
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Good");
 
     // Past its display time the failure gives way to the name.
     Footer::errorDisplayMilliseconds = 400;
     footer.loadPresetAt (names, 0);
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
 
     juce::Thread::sleep (500);
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Broken");
 }
 
@@ -487,9 +487,9 @@ TEST_F (FooterTest, FailedDefaultSaveIsShown)
     ASSERT_TRUE (presetsDirectory().replaceWithText ("in the way"));
 
     footer.saveCurrentStateAsDefault();
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Could not write preset to file.");
-    EXPECT_EQ (processor.presetState.presetName, "INIT");
+    EXPECT_EQ (processor.presetState.name(), "INIT");
 }
 
 TEST_F (FooterTest, AnEditedPresetShowsAMarkUntilAPresetIsLoadedOrSaved)
@@ -574,7 +574,7 @@ TEST_F (FooterTest, IconsAndThePresetNameHaveTooltips)
     EXPECT_EQ (tooltipOf (footer.getMenuButton()), "SETTINGS");
 
     // "INIT" has no file.
-    footer.updatePresetName (processor.presetState.presetName);
+    footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (tooltipOf (footer.getPresetButton()), "");
 
     footer.loadPresetAt (footer.getPresetNames(), 0);

@@ -111,7 +111,7 @@ TEST_F (FooterWindow, PresetMenuOpensWithoutBlockingAndLoadsTheChosenPreset)
     EXPECT_NE (openMenuItem ("a1"), nullptr);
 
     choose (*openMenuItem ("b10"));
-    ASSERT_TRUE (pumpUntil ([&] { return processor.presetState.presetName == "b10"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return processor.presetState.name() == "b10"; }));
     EXPECT_EQ (cutoff(), 1000.0f);
     EXPECT_EQ (openMenuItem ("a1"), nullptr);
 }
@@ -137,7 +137,7 @@ TEST_F (FooterWindow, ClosingTheEditorWithAMenuOpenIsSafe)
 
     editor = nullptr;
     EXPECT_TRUE (pumpUntil ([] { return openMenuItem ("b10") == nullptr; }));
-    EXPECT_EQ (processor.presetState.presetName, "INIT");
+    EXPECT_EQ (processor.presetState.name(), "INIT");
 }
 
 TEST_F (FooterWindow, SavePresetOpensTheDialogWithoutBlocking)
@@ -151,7 +151,7 @@ TEST_F (FooterWindow, SavePresetOpensTheDialogWithoutBlocking)
     // The dialog's answer, as the user would give it.
     footer().savePresetTo (presetsDirectory().getChildFile ("Bass.txt"));
     EXPECT_TRUE (presetFileFor ("Bass").existsAsFile());
-    EXPECT_EQ (processor.presetState.presetName, "Bass");
+    EXPECT_EQ (processor.presetState.name(), "Bass");
 
     // Closing the editor closes the dialog with it.
     editor = nullptr;

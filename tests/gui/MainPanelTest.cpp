@@ -170,7 +170,7 @@ TEST_F (MainPanel, TimerRepaintsOnlyWhenCablesCanHaveChanged)
     processor.apvts.getParameter ("Filter_Type")->setValueNotifyingHost (1.0f);
     processor.apvts.getParameter ("LFO_2_Wave")->setValueNotifyingHost (4.0f / 6.0f);
     processor.apvts.getParameter ("LFO_2_Sync")->setValueNotifyingHost (1.0f);
-    processor.presetState.presetName = "Restored";
+    processor.presetState.setName ("Restored");
     processor.presetState.markUnmodified (processor.apvts); // as a host's restore does
     panel.refresh();
     EXPECT_EQ (panel.filterTypeToggle.getCurrentIndex(), 3);

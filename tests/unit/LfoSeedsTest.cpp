@@ -261,7 +261,7 @@ TEST (LfoSeeds, SavedPresetsCarryTheSeedsToAnotherInstance)
     EXPECT_TRUE (text.contains ("<Quillmoor LFO_Seeds=\"" + lfoSeedsToText (source.lfoSeeds()) + "\">\r\n  <PARAM ")) << text;
 
     QuillmoorAudioProcessor loaded; // starts from the saved default
-    EXPECT_EQ (loaded.presetState.presetName, defaultPresetName);
+    EXPECT_EQ (loaded.presetState.name(), defaultPresetName);
     EXPECT_EQ (loaded.lfoSeeds(), source.lfoSeeds());
 
     loaded.setLfoSeeds ({ 1u, 2u });
@@ -324,7 +324,7 @@ TEST (LfoSeeds, StatesAndPresetsWithoutGoodSeedsKeepTheCurrentWaves)
             {
                 const auto blob = blobOf (stateText);
                 processor.setStateInformation (blob.getData(), (int) blob.getSize());
-                EXPECT_EQ (processor.presetState.presetName, "Old");
+                EXPECT_EQ (processor.presetState.name(), "Old");
             }
 
             EXPECT_EQ (processor.lfoSeeds(), c.expected);

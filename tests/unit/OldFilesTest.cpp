@@ -89,7 +89,7 @@ std::map<juce::String, float> valuesOf (QuillmoorAudioProcessor& processor)
 
 void expectRestored (QuillmoorAudioProcessor& processor, const Manifest& expected)
 {
-    EXPECT_EQ (processor.presetState.presetName, expected.presetName);
+    EXPECT_EQ (processor.presetState.name(), expected.presetName);
     EXPECT_EQ (processor.lfoSeeds(), expected.seeds);
 
     for (const auto& info : parameterTable)
@@ -185,7 +185,7 @@ void writeState (const StateCase& c)
     QuillmoorAudioProcessor processor;
     c.apply (processor);
     processor.setLfoSeeds (c.seeds);
-    processor.presetState.presetName = c.presetName;
+    processor.presetState.setName (c.presetName);
 
     Manifest m { c.presetName, c.seeds, valuesOf (processor) };
     juce::MemoryBlock blob;

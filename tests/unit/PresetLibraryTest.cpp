@@ -90,20 +90,20 @@ TEST_F (PresetLibrary, StartUpPrefersTheUserDefaultThenDazarAvo)
 {
     {
         QuillmoorAudioProcessor fresh;
-        EXPECT_EQ (fresh.presetState.presetName, "INIT");
+        EXPECT_EQ (fresh.presetState.name(), "INIT");
         EXPECT_EQ (value (fresh, "Cutoff"), 11000.0f);
     }
 
     writePreset ("Dazar_Avo", { { "Cutoff", 500.0f } });
     {
         QuillmoorAudioProcessor withStartup;
-        EXPECT_EQ (withStartup.presetState.presetName, "Dazar_Avo");
+        EXPECT_EQ (withStartup.presetState.name(), "Dazar_Avo");
         EXPECT_EQ (value (withStartup, "Cutoff"), 500.0f);
     }
 
     writePreset ("User_Default", { { "Cutoff", 700.0f } });
     QuillmoorAudioProcessor withDefault;
-    EXPECT_EQ (withDefault.presetState.presetName, "User_Default");
+    EXPECT_EQ (withDefault.presetState.name(), "User_Default");
     EXPECT_EQ (value (withDefault, "Cutoff"), 700.0f);
 }
 
@@ -123,18 +123,18 @@ TEST_F (PresetLibrary, ListsNaturallyAndNavigatesWithWrapAround)
 
     // While the name is not in the folder, previous and next do nothing.
     EXPECT_TRUE (presets.selectNextPreset (apvts).wasOk());
-    EXPECT_EQ (presets.presetName, "INIT");
+    EXPECT_EQ (presets.name(), "INIT");
 
     EXPECT_TRUE (presets.loadPresetAt (apvts, names, 3).wasOk());
-    EXPECT_EQ (presets.presetName, "Lead.2");
+    EXPECT_EQ (presets.name(), "Lead.2");
     EXPECT_EQ (value (processor, "Bits"), 6.0f);
 
     presets.selectNextPreset (apvts);
-    EXPECT_EQ (presets.presetName, "a1");
+    EXPECT_EQ (presets.name(), "a1");
     presets.selectPreviousPreset (apvts);
-    EXPECT_EQ (presets.presetName, "Lead.2");
+    EXPECT_EQ (presets.name(), "Lead.2");
     presets.selectPreviousPreset (apvts);
-    EXPECT_EQ (presets.presetName, "b10");
+    EXPECT_EQ (presets.name(), "b10");
     EXPECT_EQ (value (processor, "Bits"), 3.0f);
 }
 
@@ -146,7 +146,7 @@ TEST_F (PresetLibrary, SaveAsForcesTheExtensionAndRoundTrips)
 
     const auto chosen = presetsDirectory().getChildFile ("Bass.txt");
     EXPECT_TRUE (processor.presetState.savePresetAs (processor.apvts, chosen).wasOk());
-    EXPECT_EQ (processor.presetState.presetName, "Bass");
+    EXPECT_EQ (processor.presetState.name(), "Bass");
     EXPECT_FALSE (chosen.exists());
 
     const auto file = presetsDirectory().getChildFile ("Bass.qmp");
@@ -187,7 +187,7 @@ TEST_F (PresetLibrary, FailuresReturnTheirMessagesAndChangeNothing)
 
     // The name still follows the choice, so previous/next carry on from it.
     processor.presetState.loadPresetAt (processor.apvts, { "Broken" }, 0);
-    EXPECT_EQ (processor.presetState.presetName, "Broken");
+    EXPECT_EQ (processor.presetState.name(), "Broken");
 
     presetsDirectory().createDirectory();
     const auto blocked = presetsDirectory().getChildFile ("NotAFolder");
@@ -223,7 +223,7 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
 TEST_F (PresetLibrary, InitialiseParametersKeepsTheName)
 {
     QuillmoorAudioProcessor processor;
-    processor.presetState.presetName = "Mine";
+    processor.presetState.setName ("Mine");
     setParameters (processor, { { "Cutoff", 300.0f }, { "Bits_Mod_Source", 3.0f }, { "Bits_Mod_Depth", 0.9f } });
 
     for (bool live : { false, true })
@@ -232,7 +232,7 @@ TEST_F (PresetLibrary, InitialiseParametersKeepsTheName)
         EXPECT_EQ (value (processor, "Cutoff"), 11000.0f);
         EXPECT_EQ (value (processor, "Bits_Mod_Source"), 0.0f);
         EXPECT_EQ (value (processor, "Bits_Mod_Depth"), 0.0f);
-        EXPECT_EQ (processor.presetState.presetName, "Mine");
+        EXPECT_EQ (processor.presetState.name(), "Mine");
         setParameter (processor, "Cutoff", 300.0f);
     }
 }
@@ -242,10 +242,10 @@ TEST_F (PresetLibrary, SavedDefaultStartsEveryNewInstance)
     QuillmoorAudioProcessor processor;
     setParameter (processor, "LFOs_Mix", 12.0f);
     ASSERT_TRUE (processor.presetState.saveAsDefault (processor.apvts).wasOk());
-    EXPECT_EQ (processor.presetState.presetName, "INIT");
+    EXPECT_EQ (processor.presetState.name(), "INIT");
 
     QuillmoorAudioProcessor next;
-    EXPECT_EQ (next.presetState.presetName, "User_Default");
+    EXPECT_EQ (next.presetState.name(), "User_Default");
     EXPECT_EQ (value (next, "LFOs_Mix"), 12.0f);
     EXPECT_EQ (next.lfoSeeds(), processor.lfoSeeds());
 }

@@ -41,7 +41,7 @@ TEST (StateBlob, RoundTripRestoresParametersAndName)
     QuillmoorAudioProcessor source;
     source.apvts.getParameter ("Cutoff")->setValueNotifyingHost (0.25f);
     source.apvts.getParameter ("Bits_Mod_Source")->setValueNotifyingHost (1.0f);
-    source.presetState.presetName = "Warm Tape";
+    source.presetState.setName ("Warm Tape");
 
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
@@ -49,7 +49,7 @@ TEST (StateBlob, RoundTripRestoresParametersAndName)
     QuillmoorAudioProcessor restored;
     restored.setStateInformation (blob.getData(), (int) blob.getSize());
 
-    EXPECT_EQ (restored.presetState.presetName, "Warm Tape");
+    EXPECT_EQ (restored.presetState.name(), "Warm Tape");
     for (auto* parameter : source.getParameters())
     {
         auto* p = static_cast<juce::AudioParameterFloat*> (parameter);
@@ -61,7 +61,7 @@ TEST (StateBlob, RoundTripRestoresParametersAndName)
 TEST (StateBlob, UndecodableBlobChangesNothing)
 {
     QuillmoorAudioProcessor processor;
-    processor.presetState.presetName = "Mine";
+    processor.presetState.setName ("Mine");
     processor.apvts.getParameter ("Drive")->setValueNotifyingHost (0.5f);
     const float drive = processor.currentSettings()[Param::drive];
 
@@ -78,7 +78,7 @@ TEST (StateBlob, UndecodableBlobChangesNothing)
     wrapped.write (cut, sizeof (cut));
     processor.setStateInformation (wrapped.getData(), (int) wrapped.getDataSize());
 
-    EXPECT_EQ (processor.presetState.presetName, "Mine");
+    EXPECT_EQ (processor.presetState.name(), "Mine");
     EXPECT_FLOAT_EQ (processor.currentSettings()[Param::drive], drive);
 }
 
@@ -92,24 +92,24 @@ TEST (StateBlob, RestoreRules)
     };
 
     QuillmoorAudioProcessor processor;
-    processor.presetState.presetName = "Before";
+    processor.presetState.setName ("Before");
 
     // No name element: the name stays.
     auto noName = blobOf ("<Quillmoor><PARAM id=\"Cutoff\" value=\"500\"/></Quillmoor>");
     processor.setStateInformation (noName.getData(), (int) noName.getSize());
-    EXPECT_EQ (processor.presetState.presetName, "Before");
+    EXPECT_EQ (processor.presetState.name(), "Before");
     EXPECT_EQ (processor.currentSettings()[Param::cutoff], 500.0f);
 
     // Two name elements: the first wins and only it is removed.
     auto twoNames = blobOf ("<Quillmoor><Preset_Name Preset_Name=\"One\"/><Preset_Name Preset_Name=\"Two\"/></Quillmoor>");
     processor.setStateInformation (twoNames.getData(), (int) twoNames.getSize());
-    EXPECT_EQ (processor.presetState.presetName, "One");
+    EXPECT_EQ (processor.presetState.name(), "One");
     EXPECT_EQ (processor.apvts.state.getChildWithName ("Preset_Name").getProperty ("Preset_Name").toString(), "Two");
 
     // A name element without its attribute empties the name; a non-finite value is ignored.
     auto hostile = blobOf ("<Quillmoor><PARAM id=\"Cutoff\" value=\"nan\"/><Preset_Name/></Quillmoor>");
     processor.setStateInformation (hostile.getData(), (int) hostile.getSize());
-    EXPECT_EQ (processor.presetState.presetName, "");
+    EXPECT_EQ (processor.presetState.name(), "");
     EXPECT_EQ (processor.currentSettings()[Param::cutoff], 500.0f);
 
     // A count larger than the bytes present reads what is there.
