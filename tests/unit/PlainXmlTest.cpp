@@ -26,13 +26,13 @@ std::string nested (int depth)
 TEST (PlainXml, AcceptsWhatStatesPresetsAndPreferencesAreWrittenIn)
 {
     QuillmoorAudioProcessor processor;
-    processor.presetState.presetName = "Tab\t<&>\"'\x01 \xc3\xa9t\xc3\xa9";
+    processor.presetState.setName ("Tab\t<&>\"'\x01 \xc3\xa9t\xc3\xa9");
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
     const auto roundTrip = unwrapStateXml (blob.getData(), (int) blob.getSize());
     ASSERT_NE (roundTrip, nullptr);
     EXPECT_EQ (roundTrip->getChildByName (presetNameTag.toString())->getStringAttribute (presetNameTag),
-               processor.presetState.presetName);
+               processor.presetState.name());
 
     for (const auto* text : {
              "<a/>",
@@ -90,7 +90,7 @@ TEST (PlainXml, HostileFilesChangeNothingWhereverTheyComeIn)
                      .loadFileAsData (hang));
 
     QuillmoorAudioProcessor processor;
-    processor.presetState.presetName = "Mine";
+    processor.presetState.setName ("Mine");
     processor.apvts.getParameter ("Drive")->setValueNotifyingHost (0.25f);
     juce::MemoryBlock before;
     processor.getStateInformation (before);
