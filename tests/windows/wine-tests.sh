@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine, against the Linux build:
 #   - every factory preset (and the bare demo) renders to the same bytes
-#     through the Windows renderer and module as through the Linux ones;
+#     through the Windows renderer and module as through the Linux ones, at
+#     two block sizes and with Oversampling at 8x;
 #   - a host state crosses from Linux to Windows and back unchanged, and
 #     both builds save the same state for the same preset;
 #   - the Windows module starts from the user's default preset in its preset
@@ -53,7 +54,7 @@ linux_state() { "$linux_build/tools/quillmoor-state" --plugin "$linux_vst3" "$@"
 windows_state() { "$wine" "$windows_build/tools/quillmoor-state.exe" --plugin "$windows_vst3" "$@" > /dev/null 2>&1; }
 
 # Every factory preset, at the default block size and at an odd small one.
-same_render() { # same_render NAME BLOCK [--preset FILE]
+same_render() { # same_render NAME BLOCK [RENDERER OPTIONS...]
     local out="$work/render-$1-$2"
     shift
     local block="$1"
@@ -69,6 +70,18 @@ for block in 512 7; do
         name="$(basename "$preset" .qmp)"
         check "render $name, block $block: Windows bytes = Linux bytes" same_render "$name" "$block" --preset "$preset"
     done
+done
+
+# The raised rates (Oversampling 2x, 4x, 8x): their filter coefficients and
+# anti-aliasing filters come from other arithmetic.
+for oversampling in 1 2 3; do
+    check "render demo, Oversampling $oversampling: Windows bytes = Linux bytes" \
+        same_render "demo-os$oversampling" 512 --set "Oversampling=$oversampling"
+done
+for preset in "$root"/presets/*.qmp; do
+    name="$(basename "$preset" .qmp)"
+    check "render $name, Oversampling 8x: Windows bytes = Linux bytes" \
+        same_render "$name-os3" 512 --preset "$preset" --set Oversampling=3
 done
 
 # Host state: saved on Linux, restored and saved again on Windows, then back.
