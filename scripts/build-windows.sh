@@ -3,7 +3,8 @@
 # the small tools the Wine tests use) with MinGW-w64, into build-windows/.
 # libpng and libjpeg, which Debian's JUCE leaves out and Debian has no MinGW
 # builds of, are built first as static libraries from Debian's own source
-# packages (fetched by apt, once, into build-windows/deps).
+# packages (fetched by apt, once, into build-windows/deps). Tested with
+# Debian 12's libpng1.6 1.6.39-2+deb12u5 and libjpeg-turbo 2.1.5-2.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 WINDOWS_BUILD_DIR="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
