@@ -72,6 +72,17 @@ for block in 512 7; do
     done
 done
 
+# File names beyond the ANSI code page, as a user's folder may have.
+unicode_paths() {
+    local folder="$work/Grüße Ωμέγα 音"
+    mkdir -p "$folder"
+    cp "$root/presets/Smooth_Drift.qmp" "$folder/Smooth_Drift ☾.qmp"
+    windows_render --block 512 --preset "$folder/Smooth_Drift ☾.qmp" "$folder/out ☾.wav" \
+        && linux_render --block 512 --preset "$root/presets/Smooth_Drift.qmp" "$work/unicode-linux.wav" \
+        && cmp "$folder/out ☾.wav" "$work/unicode-linux.wav"
+}
+check "render from and to file names outside the ANSI code page" unicode_paths
+
 # The raised rates (Oversampling 2x, 4x, 8x): their filter coefficients and
 # anti-aliasing filters come from other arithmetic.
 for oversampling in 1 2 3; do

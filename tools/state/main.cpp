@@ -3,6 +3,7 @@
 // state saved earlier (by any build, on any system), and writes the state the
 // host would save now. Lets a state cross from one build to another and back.
 
+#include "render/CommandLine.h"
 #include "render/HostedSettings.h"
 #include "render/PluginLoader.h"
 #include "render/RenderOptions.h"
@@ -63,10 +64,7 @@ juce::Result run (const StateOptions& options)
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = commandLineArguments (argc, argv);
 
     if (args.isEmpty() || args.contains ("--help"))
     {
