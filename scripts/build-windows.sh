@@ -94,7 +94,7 @@ cmake -S "$QUILLMOOR_ROOT" -B "$WINDOWS_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=R
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DJUCE_DIR="$juce_config" \
     -DQUILLMOOR_WINDOWS_DEPS="$DEPS_PREFIX" \
     -DQUILLMOOR_BUILD_TESTS=OFF -DQUILLMOOR_BUILD_BENCHMARKS=OFF -DQUILLMOOR_WITH_X11=OFF
-cmake --build "$WINDOWS_BUILD_DIR" -j "$BUILD_JOBS" --target Quillmoor_VST3 quillmoor-render quillmoor-state
+cmake --build "$WINDOWS_BUILD_DIR" -j "$BUILD_JOBS" --target Quillmoor_VST3 quillmoor-render quillmoor-state quillmoor-editor-shot
 
 echo "==> Built for Windows x64:"
 echo "    $WINDOWS_BUILD_DIR/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"
