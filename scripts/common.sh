@@ -40,3 +40,10 @@ configure_build() {
 
 # Two cores here; more where the machine has them.
 BUILD_JOBS="${BUILD_JOBS:-$(nproc)}"
+
+# The Windows cross-build (scripts/build-windows.sh) and its tests under Wine.
+QUILLMOOR_WINDOWS_PACKAGES=(
+    cmake ninja-build ccache dpkg-dev juce-modules-source
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+)
+QUILLMOOR_WINE_PACKAGES=(wine64 xvfb xauth)

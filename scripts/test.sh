@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything (plug-in, tests, benchmarks, tools) and runs the whole
 # suite through ctest, inside a virtual X display for the editor tests. Then
-# builds the suite again with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer (in build-asan) and runs it there too, with the
-# fuzz targets, and the thread-stress test under ThreadSanitizer (in
-# build-tsan); any sanitizer report fails the run.
+# cross-builds the Windows x64 module and tools (in build-windows) and runs
+# them under Wine against the Linux build. Then builds the suite again with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
+# and runs it there too, with the fuzz targets, and the thread-stress test
+# under ThreadSanitizer (in build-tsan); any sanitizer report fails the run.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
+
+WINDOWS_BUILD_DIR="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
+QUILLMOOR_WINDOWS_BUILD_DIR="$WINDOWS_BUILD_DIR" "$QUILLMOOR_ROOT/scripts/build-windows.sh"
+install_packages "${QUILLMOOR_WINE_PACKAGES[@]}"
 
 SANITIZE_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$QUILLMOOR_ROOT/build-asan}"
 THREAD_SANITIZE_DIR="${QUILLMOOR_THREAD_SANITIZE_BUILD_DIR:-$QUILLMOOR_ROOT/build-tsan}"
@@ -25,6 +30,9 @@ run_suite() {
 }
 
 run_suite "$BUILD_DIR"
+
+echo "==> The Windows build under Wine, against the Linux build"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$QUILLMOOR_ROOT/tests/windows/wine-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
 
 echo "==> The suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in $SANITIZE_DIR"
 # No benchmarks there: timings under a sanitizer mean nothing.

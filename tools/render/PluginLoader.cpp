@@ -6,10 +6,22 @@ namespace quillmoor::render
 juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockSize,
                          std::unique_ptr<juce::AudioPluginInstance>& instance)
 {
-    const auto path = bundle.getFullPathName();
+    auto path = bundle.getFullPathName();
 
     if (! bundle.exists())
         return juce::Result::fail ("plug-in module not found: " + path + " (build and install it, or pass --plugin PATH)");
+
+   #if JUCE_WINDOWS
+    // JUCE's VST3 host on Windows opens the module file inside a bundle
+    // folder, not the folder itself.
+    if (bundle.isDirectory())
+    {
+        const auto module = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+
+        if (module.existsAsFile())
+            path = module.getFullPathName();
+    }
+   #endif
 
     juce::VST3PluginFormat format;
 

@@ -33,7 +33,13 @@ namespace
 
 juce::File defaultPluginPath()
 {
+   #if JUCE_WINDOWS
+    // Where Windows hosts look for VST3 modules.
+    const auto commonFiles = juce::SystemStats::getEnvironmentVariable ("CommonProgramFiles", "C:\\Program Files\\Common Files");
+    return juce::File (commonFiles).getChildFile ("VST3").getChildFile ("Quillmoor.vst3");
+   #else
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Quillmoor.vst3");
+   #endif
 }
 
 ParsedRenderOptions parseRenderOptions (const juce::StringArray& args)
@@ -184,7 +190,11 @@ juce::String renderUsage()
             "Without INPUT.wav a built-in 4-second demo (48000 Hz, 120 bpm) is used.\n"
             "\n"
             "Options:\n"
+           #if JUCE_WINDOWS
+            "  --plugin PATH      the Quillmoor.vst3 bundle (default %CommonProgramFiles%\\VST3\\Quillmoor.vst3)\n"
+           #else
             "  --plugin PATH      the Quillmoor.vst3 bundle (default ~/.vst3/Quillmoor.vst3)\n"
+           #endif
             "  --preset FILE.qmp  load a preset file first\n"
             "  --set ID=value     set a parameter in its own units (repeatable, applied\n"
             "                     after --preset), e.g. --set Cutoff=800 --set Filter_Type=2\n"

@@ -37,7 +37,8 @@ struct ParsedRenderOptions
 constexpr int minBlockSize = 1;
 constexpr int maxBlockSize = 65536;
 
-/** The plug-in path used when no --plugin is given: ~/.vst3/Quillmoor.vst3. */
+/** The plug-in path used when no --plugin is given: ~/.vst3/Quillmoor.vst3
+    (on Windows %CommonProgramFiles%\VST3\Quillmoor.vst3). */
 juce::File defaultPluginPath();
 
 /** Parses the arguments that follow the program name. Relative paths are taken

@@ -1,6 +1,7 @@
 // quillmoor-render: runs a WAV file (or a built-in demo) through the built
 // Quillmoor.vst3, loaded the way a DAW loads it, and writes the result.
 
+#include "render/CommandLine.h"
 #include "render/DemoSignal.h"
 #include "render/HostedSettings.h"
 #include "render/InputAudio.h"
@@ -94,10 +95,7 @@ juce::Result render (const RenderOptions& options)
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = commandLineArguments (argc, argv);
 
     const auto parsed = parseRenderOptions (args);
 

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, against the Linux build:
+#   - every factory preset (and the bare demo) renders to the same bytes
+#     through the Windows renderer and module as through the Linux ones, at
+#     two block sizes and with Oversampling at 8x;
+#   - a host state crosses from Linux to Windows and back unchanged, and
+#     both builds save the same state for the same preset;
+#   - the Windows module starts from the user's default preset in its preset
+#     folder under %APPDATA%, as the Linux one does from ~/.config.
+# Runs inside its own Wine prefix and HOME; needs an X display (xvfb-run).
+# usage: wine-tests.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+linux_build="$(cd "$1" && pwd)"
+windows_build="$(cd "$2" && pwd)"
+
+linux_vst3="$linux_build/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"
+windows_vst3="$windows_build/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine="$(command -v wine64)"
+
+work="$(mktemp -d)"
+export HOME="$work/home" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME"
+cleanup() {
+    WINEPREFIX="$WINEPREFIX" "$(dirname "$wine")/wineserver" -k 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() { # check NAME COMMAND...
+    local name="$1"
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "PASS $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL $name"
+    fi
+}
+
+started=$SECONDS
+"$wine" wineboot -i > "$work/wineboot.log" 2>&1
+echo "==> Wine prefix made in $((SECONDS - started)) s"
+
+linux_render() { "$linux_build/tools/quillmoor-render" --plugin "$linux_vst3" "$@" > /dev/null; }
+windows_render() { "$wine" "$windows_build/tools/quillmoor-render.exe" --plugin "$windows_vst3" "$@" > /dev/null 2>&1; }
+linux_state() { "$linux_build/tools/quillmoor-state" --plugin "$linux_vst3" "$@" > /dev/null; }
+windows_state() { "$wine" "$windows_build/tools/quillmoor-state.exe" --plugin "$windows_vst3" "$@" > /dev/null 2>&1; }
+
+# Every factory preset, at the default block size and at an odd small one.
+same_render() { # same_render NAME BLOCK [RENDERER OPTIONS...]
+    local out="$work/render-$1-$2"
+    shift
+    local block="$1"
+    shift
+    linux_render --block "$block" "$@" "$out-linux.wav" \
+        && windows_render --block "$block" "$@" "$out-windows.wav" \
+        && cmp "$out-linux.wav" "$out-windows.wav"
+}
+
+for block in 512 7; do
+    check "render demo, block $block: Windows bytes = Linux bytes" same_render demo "$block"
+    for preset in "$root"/presets/*.qmp; do
+        name="$(basename "$preset" .qmp)"
+        check "render $name, block $block: Windows bytes = Linux bytes" same_render "$name" "$block" --preset "$preset"
+    done
+done
+
+# File names beyond the ANSI code page, as a user's folder may have.
+unicode_paths() {
+    local folder="$work/Grüße Ωμέγα 音"
+    mkdir -p "$folder"
+    cp "$root/presets/Smooth_Drift.qmp" "$folder/Smooth_Drift ☾.qmp"
+    windows_render --block 512 --preset "$folder/Smooth_Drift ☾.qmp" "$folder/out ☾.wav" \
+        && linux_render --block 512 --preset "$root/presets/Smooth_Drift.qmp" "$work/unicode-linux.wav" \
+        && cmp "$folder/out ☾.wav" "$work/unicode-linux.wav"
+}
+check "render from and to file names outside the ANSI code page" unicode_paths
+
+# The raised rates (Oversampling 2x, 4x, 8x): their filter coefficients and
+# anti-aliasing filters come from other arithmetic.
+for oversampling in 1 2 3; do
+    check "render demo, Oversampling $oversampling: Windows bytes = Linux bytes" \
+        same_render "demo-os$oversampling" 512 --set "Oversampling=$oversampling"
+done
+for preset in "$root"/presets/*.qmp; do
+    name="$(basename "$preset" .qmp)"
+    check "render $name, Oversampling 8x: Windows bytes = Linux bytes" \
+        same_render "$name-os3" 512 --preset "$preset" --set Oversampling=3
+done
+
+# Host state: saved on Linux, restored and saved again on Windows, then back.
+state_round_trip() { # state_round_trip PRESET
+    local out="$work/state-$(basename "$1" .qmp)"
+    linux_state --preset "$1" "$out-linux" \
+        && windows_state --restore "$out-linux" "$out-windows" \
+        && linux_state --restore "$out-windows" "$out-back" \
+        && cmp "$out-linux" "$out-windows" && cmp "$out-linux" "$out-back"
+}
+
+same_state_for_preset() { # same_state_for_preset PRESET
+    local out="$work/fresh-$(basename "$1" .qmp)"
+    linux_state --preset "$1" "$out-linux" && windows_state --preset "$1" "$out-windows" \
+        && cmp "$out-linux" "$out-windows"
+}
+
+for name in Resonant_Sweep Total_Meltdown Random_Steps_SH; do
+    check "host state of $name: Linux -> Windows -> Linux unchanged" state_round_trip "$root/presets/$name.qmp"
+    check "host state of $name: Windows saves the Linux bytes" same_state_for_preset "$root/presets/$name.qmp"
+done
+
+# The user's default preset, in each system's own preset folder.
+default_preset_loads() {
+    local appdata
+    appdata="$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Roaming' -type d | grep -v /Public/ | head -n 1)"
+    [ -n "$appdata" ] || { echo "no AppData\\Roaming in the Wine prefix"; return 1; }
+
+    local windows_presets="$appdata/Tessaly_Works/Presets/Quillmoor"
+    local linux_presets="$HOME/.config/Tessaly_Works/Presets/Quillmoor"
+    mkdir -p "$windows_presets" "$linux_presets"
+    cp "$root/presets/Notch_Phaser.qmp" "$windows_presets/User_Default.qmp"
+    cp "$root/presets/Notch_Phaser.qmp" "$linux_presets/User_Default.qmp"
+
+    # Without --preset, the preset's sound (its LFO seeds too) can only come
+    # from the file in the folder.
+    linux_state "$work/default-linux" && windows_state "$work/default-windows" \
+        && windows_render --block 512 "$work/default-windows.wav" || return 1
+    rm -r "$windows_presets" "$linux_presets"
+    cmp "$work/default-linux" "$work/default-windows" \
+        && cmp "$work/default-windows.wav" "$work/render-Notch_Phaser-512-linux.wav"
+}
+check "the Windows module starts from User_Default.qmp in %APPDATA%\\Tessaly_Works\\Presets\\Quillmoor" default_preset_loads
+
+echo "Wine tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
