@@ -7,9 +7,8 @@
 namespace quillmoor
 {
 
-RepaintFallback::RepaintFallback (juce::Component& windowToPaint)
-    : window (windowToPaint),
-      verticalBlank (&windowToPaint, [this] { sawVerticalBlank = true; })
+RepaintFallback::RepaintFallback (juce::Component& window)
+    : verticalBlank (&window, [this] { sawVerticalBlank = true; })
 {
     startTimerHz (60);
 }
@@ -24,8 +23,10 @@ void RepaintFallback::timerCallback()
     if (std::exchange (sawVerticalBlank, false))
         return;
 
-    if (auto* peer = window.getPeer())
-        peer->performAnyPendingRepaintsNow();
+    // Every window of this module: its menus have their own.
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            peer->performAnyPendingRepaintsNow();
 }
 
 } // namespace quillmoor

@@ -9,10 +9,11 @@ namespace quillmoor
 
 /** JUCE on Windows holds a window's repaints back until the display's next
     vertical blank. Where none ever comes (Wine's DXGI has no WaitForVBlank),
-    nothing changed after the window's first paint would reach the screen:
-    values set a moment after opening, moved knobs. This paints
-    the held-back areas itself, at about a display's rate, whenever no vertical
-    blank has come since its last look; while they come it does nothing. */
+    nothing changed after a window's first paint would reach the screen:
+    values set a moment after opening, moved knobs, a menu's highlighted item.
+    This paints the held-back areas of the module's windows itself, at about a
+    display's rate, whenever `window` has seen no vertical blank since its last
+    look; while they come it does nothing. */
 class RepaintFallback : private juce::Timer
 {
 public:
@@ -22,7 +23,6 @@ public:
 private:
     void timerCallback() override;
 
-    juce::Component& window;
     bool sawVerticalBlank = false;
     juce::VBlankAttachment verticalBlank;
 
