@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/RepaintFallback.h"
 #include "gui/ValuePopup.h"
 #include "panel/MainComponent.h"
 
@@ -38,6 +39,7 @@ private:
     // Both unscaled children of the editor, drawn with the panel's look.
     ValuePopup valuePopup;
     juce::TooltipWindow tooltipWindow { this, 700 };
+    RepaintFallback repaintFallback { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorAudioProcessorEditor)
 };

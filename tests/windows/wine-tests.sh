@@ -6,7 +6,8 @@
 #   - a host state crosses from Linux to Windows and back unchanged, and
 #     both builds save the same state for the same preset;
 #   - the Windows module starts from the user's default preset in its preset
-#     folder under %APPDATA%, as the Linux one does from ~/.config.
+#     folder under %APPDATA%, as the Linux one does from ~/.config;
+#   - the Windows editor, hosted in a window, looks like the Linux editor.
 # Runs inside its own Wine prefix and HOME; needs an X display (xvfb-run).
 # usage: wine-tests.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
 set -uo pipefail
@@ -136,6 +137,15 @@ default_preset_loads() {
         && cmp "$work/default-windows.wav" "$work/render-Notch_Phaser-512-linux.wav"
 }
 check "the Windows module starts from User_Default.qmp in %APPDATA%\\Tessaly_Works\\Presets\\Quillmoor" default_preset_loads
+
+# The editor through VST3 hosting in a real window, grabbed from the screen,
+# against the Linux editor's picture at the same size.
+editor_looks_alike() {
+    "$linux_build/tools/quillmoor-snapshot" --width 640 "$work/editor-linux.png" > /dev/null \
+        && "$wine" "$windows_build/tools/quillmoor-editor-shot.exe" --plugin "$windows_vst3" \
+            --compare "$work/editor-linux.png" "$work/editor-windows.png"
+}
+check "the Windows editor looks like the Linux editor" editor_looks_alike
 
 echo "Wine tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

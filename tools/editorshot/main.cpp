@@ -70,6 +70,34 @@ double shareAlike (const juce::Image& a, const juce::Image& b, int tolerance)
 
     return (double) alike / (double) (a.getWidth() * a.getHeight());
 }
+
+/** The largest difference, in any channel, between the two pictures' means over
+    a `size` x `size` block. Glyph edges, which FreeType and GDI smooth a little
+    differently, average out; a missing word or control does not. */
+int largestBlockDifference (const juce::Image& a, const juce::Image& b, int size)
+{
+    int largest = 0;
+
+    for (int top = 0; top + size <= a.getHeight(); top += size)
+        for (int left = 0; left + size <= a.getWidth(); left += size)
+        {
+            int sums[3] {};
+
+            for (int y = top; y < top + size; ++y)
+                for (int x = left; x < left + size; ++x)
+                {
+                    const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                    sums[0] += p.getRed() - q.getRed();
+                    sums[1] += p.getGreen() - q.getGreen();
+                    sums[2] += p.getBlue() - q.getBlue();
+                }
+
+            for (const int sum : sums)
+                largest = juce::jmax (largest, std::abs (sum) / (size * size));
+        }
+
+    return largest;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -127,9 +155,11 @@ int main (int argc, char* argv[])
             return fail ("sizes differ: " + juce::String (other.getWidth()) + "x" + juce::String (other.getHeight()));
 
         const double share = shareAlike (shot, other, 24);
+        const int blockDifference = largestBlockDifference (shot, other, 4);
         std::cout << "pixels alike (within 24 of 255 per channel): " << juce::String (share * 100.0, 2) << "%" << std::endl;
+        std::cout << "largest difference of a 4x4 block's mean (of 255): " << blockDifference << std::endl;
 
-        if (share < 0.9)
+        if (share < 0.99 || blockDifference > 64)
             return fail ("the editor looks different");
     }
 
