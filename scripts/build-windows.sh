@@ -5,6 +5,8 @@
 # builds of, are built first as static libraries from Debian's own source
 # packages (fetched by apt, once, into build-windows/deps). Tested with
 # Debian 12's libpng1.6 1.6.39-2+deb12u5 and libjpeg-turbo 2.1.5-2.
+# With QUILLMOOR_WINDOWS_TESTS=1 it also builds the test programs that
+# tests/windows/wine-tests.sh runs, with GoogleTest from Debian's sources.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 WINDOWS_BUILD_DIR="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
@@ -89,12 +91,19 @@ build_dependencies
 # search of the cross toolchain would not look there, so it is named.
 juce_config="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
 
+targets=(Quillmoor_VST3 quillmoor-render quillmoor-state quillmoor-editor-shot)
+with_tests=OFF
+if [ "${QUILLMOOR_WINDOWS_TESTS:-0}" = 1 ]; then
+    with_tests=ON
+    targets+=(quillmoor_windows_tests)
+fi
+
 echo "==> Configuring the Windows build in $WINDOWS_BUILD_DIR"
 cmake -S "$QUILLMOOR_ROOT" -B "$WINDOWS_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DJUCE_DIR="$juce_config" \
     -DQUILLMOOR_WINDOWS_DEPS="$DEPS_PREFIX" \
-    -DQUILLMOOR_BUILD_TESTS=OFF -DQUILLMOOR_BUILD_BENCHMARKS=OFF -DQUILLMOOR_WITH_X11=OFF
-cmake --build "$WINDOWS_BUILD_DIR" -j "$BUILD_JOBS" --target Quillmoor_VST3 quillmoor-render quillmoor-state quillmoor-editor-shot
+    -DQUILLMOOR_BUILD_TESTS="$with_tests" -DQUILLMOOR_BUILD_BENCHMARKS=OFF -DQUILLMOOR_WITH_X11=OFF
+cmake --build "$WINDOWS_BUILD_DIR" -j "$BUILD_JOBS" --target "${targets[@]}"
 
 echo "==> Built for Windows x64:"
 echo "    $WINDOWS_BUILD_DIR/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"

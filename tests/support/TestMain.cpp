@@ -5,12 +5,30 @@
  #include "x11/BareXServer.h"
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace
 {
+#if defined (_WIN32)
+    // Windows keeps presets and preferences under the profile's %APPDATA%,
+    // which no environment variable of ours moves: the tests run only in a
+    // profile made for them (a fresh Wine prefix), which the caller vouches for.
+    std::filesystem::path makeTemporaryHome()
+    {
+        const char* throwaway = std::getenv ("QUILLMOOR_THROWAWAY_PROFILE");
+        if (throwaway == nullptr || std::string (throwaway) != "1")
+        {
+            std::fputs ("These tests write and delete files under %APPDATA%\\Tessaly_Works. Run them in a profile "
+                        "made for them (e.g. a fresh Wine prefix) with QUILLMOOR_THROWAWAY_PROFILE=1.\n",
+                        stderr);
+            std::exit (2);
+        }
+        return {};
+    }
+#else
     // Presets and preferences must never land in the real home folder.
     std::filesystem::path makeTemporaryHome()
     {
@@ -22,6 +40,7 @@ namespace
         unsetenv ("XDG_CONFIG_HOME");
         return pattern;
     }
+#endif
 }
 
 int main (int argc, char** argv)
@@ -39,7 +58,10 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
+    if (! home.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
+    }
     return result;
 }

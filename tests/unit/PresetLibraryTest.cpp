@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace quillmoor;
 using namespace quillmoor::test;
 
@@ -30,7 +32,14 @@ struct PresetLibrary : ::testing::Test
 
 TEST_F (PresetLibrary, FolderAndPreferencesLiveUnderTheUserConfigFolder)
 {
+#if JUCE_WINDOWS
+    // The roaming application data folder, as the system's environment names it.
+    const wchar_t* appData = _wgetenv (L"APPDATA");
+    ASSERT_NE (appData, nullptr);
+    const juce::File config { juce::String (appData) };
+#else
     const auto config = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+#endif
     EXPECT_EQ (presetsDirectory(), config.getChildFile ("Tessaly_Works/Presets/Quillmoor"));
     EXPECT_EQ (getDefaultPresetFile().getFileName(), "User_Default.qmp");
     EXPECT_EQ (presetFileFor ("Lead.2").getFileName(), "Lead.2.qmp");
@@ -39,6 +48,27 @@ TEST_F (PresetLibrary, FolderAndPreferencesLiveUnderTheUserConfigFolder)
     ASSERT_NE (processor.propertiesFile, nullptr);
     EXPECT_EQ (processor.propertiesFile->getFile(), config.getChildFile ("Tessaly_Works/Quillmoor.prefs"));
 }
+
+#if JUCE_WINDOWS
+TEST_F (PresetLibrary, ASavedPresetLandsInTheRoamingAppDataFolderAndLoadsBack)
+{
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, { { "Cutoff", 2345.0f }, { "Bits", 7.0f }, { "LFO_2_Wave", 4.0f } });
+    ASSERT_TRUE (processor.presetState.savePresetAs (processor.apvts, presetFileFor ("Roaming")).wasOk());
+
+    // Looked up through the system's own path, not through JUCE's folder lookup.
+    const wchar_t* appData = _wgetenv (L"APPDATA");
+    ASSERT_NE (appData, nullptr);
+    const auto saved = std::filesystem::path (appData) / L"Tessaly_Works" / L"Presets" / L"Quillmoor" / L"Roaming.qmp";
+    ASSERT_TRUE (std::filesystem::is_regular_file (saved)) << saved.string();
+
+    QuillmoorAudioProcessor other;
+    ASSERT_TRUE (loadPresetFile (juce::File (juce::String (saved.wstring().c_str())), other.apvts, &other).wasOk());
+    EXPECT_EQ (other.lfoSeeds(), processor.lfoSeeds());
+    for (const char* id : { "Cutoff", "Bits", "LFO_2_Wave" })
+        EXPECT_EQ (value (other, id), value (processor, id)) << id;
+}
+#endif
 
 namespace
 {
