@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "hosting/MessagePump.h"
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace quillmoor::test
 {
@@ -13,10 +14,16 @@ inline void pumpMessages (int milliseconds)
     runMessageLoopFor (milliseconds);
 }
 
-/** The X server's real pointer, moved and clicked through xdotool (XTEST),
-    so every window (ours or a hosted plug-in's) sees genuine events. */
+/** The system's real pointer, moved and pressed the way a user's mouse does,
+    so every window (ours or a hosted plug-in's) sees genuine events: through
+    xdotool (XTEST) on X, through SendInput on Windows (RealPointerWindows.cpp). */
 struct RealPointer
 {
+#if JUCE_WINDOWS
+    static void moveTo (juce::Point<int> screen);
+    static void press (int button);
+    static void release (int button);
+#else
     static void xdotool (const juce::StringArray& arguments)
     {
         juce::StringArray command { "xdotool" };
@@ -32,21 +39,25 @@ struct RealPointer
         xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) });
     }
 
+    static void press (int button) { xdotool ({ "mousedown", juce::String (button) }); }
+    static void release (int button) { xdotool ({ "mouseup", juce::String (button) }); }
+#endif
+
     static void click (juce::Point<int> screen, int button = 1)
     {
         moveTo (screen);
-        xdotool ({ "mousedown", juce::String (button) });
-        xdotool ({ "mouseup", juce::String (button) });
+        press (button);
+        release (button);
     }
 
     /** Press at `from`, move in steps with the button held, release at `to`. */
     static void drag (juce::Point<int> from, juce::Point<int> to)
     {
         moveTo (from);
-        xdotool ({ "mousedown", "1" });
+        press (1);
         for (int step = 1; step <= 8; ++step)
             moveTo (from + (to - from) * step / 8);
-        xdotool ({ "mouseup", "1" });
+        release (1);
         pumpMessages (150);
     }
 };
