@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (plug-in, tests, benchmarks, tools) and runs the whole
 # suite through ctest, inside a virtual X display for the editor tests. Then
-# cross-builds the Windows x64 module and tools (in build-windows) and runs
+# cross-builds the Windows x64 module, tools and tests (in build-windows) and runs
 # them under Wine against the Linux build. Then builds the suite again with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
 # and runs it there too, with the fuzz targets, and the thread-stress test
@@ -13,7 +13,7 @@ configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 
 WINDOWS_BUILD_DIR="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
-QUILLMOOR_WINDOWS_BUILD_DIR="$WINDOWS_BUILD_DIR" "$QUILLMOOR_ROOT/scripts/build-windows.sh"
+QUILLMOOR_WINDOWS_TESTS=1 QUILLMOOR_WINDOWS_BUILD_DIR="$WINDOWS_BUILD_DIR" "$QUILLMOOR_ROOT/scripts/build-windows.sh"
 install_packages "${QUILLMOOR_WINE_PACKAGES[@]}"
 
 SANITIZE_DIR="${QUILLMOOR_SANITIZE_BUILD_DIR:-$QUILLMOOR_ROOT/build-asan}"

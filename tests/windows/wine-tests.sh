@@ -7,7 +7,10 @@
 #     both builds save the same state for the same preset;
 #   - the Windows module starts from the user's default preset in its preset
 #     folder under %APPDATA%, as the Linux one does from ~/.config;
-#   - the Windows editor, hosted in a window, looks like the Linux editor.
+#   - the Windows editor, hosted in a window, looks like the Linux editor;
+#   - the host tests (the module through VST3 hosting) and the preset
+#     library's tests, built for Windows, pass there; a preset saved by the
+#     library lands in %APPDATA%\Tessaly_Works\Presets\Quillmoor and loads back.
 # Runs inside its own Wine prefix and HOME; needs an X display (xvfb-run).
 # usage: wine-tests.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
 set -uo pipefail
@@ -146,6 +149,50 @@ editor_looks_alike() {
             --compare "$work/editor-linux.png" "$work/editor-windows.png"
 }
 check "the Windows editor looks like the Linux editor" editor_looks_alike
+
+# The test programs built for Windows (tests/windows/CMakeLists.txt), each in
+# a Wine prefix of its own: they make and delete the preset folder in the
+# profile's %APPDATA%, as the Linux ones do in a temporary HOME. Every test is
+# one entry here.
+windows_gtests() { # windows_gtests PROGRAM [GOOGLETEST OPTIONS...]
+    local program="$1" prefix log status line
+    shift
+    prefix="$work/prefix-$program"
+    log="$work/$program.log"
+    if [ ! -f "$windows_build/tests/windows/$program.exe" ]; then
+        failed=$((failed + 1))
+        echo "FAIL $program: not built (QUILLMOOR_WINDOWS_TESTS=1 scripts/build-windows.sh builds it)"
+        return
+    fi
+    WINEPREFIX="$prefix" "$wine" wineboot -i > "$prefix.log" 2>&1
+    # The program's own folder is the working directory: the module's path is
+    # compiled in as a Unix one, which Windows reads on the working drive (Z:).
+    (cd "$windows_build/tests/windows" && WINEPREFIX="$prefix" QUILLMOOR_THROWAWAY_PROFILE=1 \
+        "$wine" "./$program.exe" --gtest_color=no "$@") > "$log" 2>&1
+    status=$?
+    while IFS= read -r line; do
+        line="${line%$'\r'}"
+        case "$line" in
+            "[       OK ] "*)
+                line="${line#"[       OK ] "}"
+                passed=$((passed + 1))
+                echo "PASS $program: ${line% (*ms)}" ;;
+            "[  FAILED  ] "*" ms)")
+                line="${line#"[  FAILED  ] "}"
+                failed=$((failed + 1))
+                echo "FAIL $program: ${line% (*ms)}" ;;
+        esac
+    done < "$log"
+    if [ "$status" -ne 0 ]; then
+        # A crash or an abort ends the program before it names a failed test.
+        grep -q '^\[  FAILED  \].* ms)' "$log" || { failed=$((failed + 1)); echo "FAIL $program: exit status $status"; }
+        sed 's/^/    /' "$log"
+    fi
+    WINEPREFIX="$prefix" "$(dirname "$wine")/wineserver" -k 2> /dev/null
+    rm -rf "$prefix"
+}
+windows_gtests quillmoor_host_tests
+windows_gtests quillmoor_preset_tests
 
 echo "Wine tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
