@@ -108,3 +108,6 @@ cmake --build "$WINDOWS_BUILD_DIR" -j "$BUILD_JOBS" --target "${targets[@]}"
 echo "==> Built for Windows x64:"
 echo "    $WINDOWS_BUILD_DIR/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"
 echo "    $WINDOWS_BUILD_DIR/tools/quillmoor-render.exe"
+if [ "$with_tests" = ON ]; then
+    echo "    $WINDOWS_BUILD_DIR/tests/windows/quillmoor_host_tests.exe, quillmoor_preset_tests.exe"
+fi
