@@ -155,6 +155,10 @@ private:
     static void raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept;
     void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
     const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
+    /** Where cutoff or resonance differ from the sample before (from the
+        given last values for the first) into changePoints, closed by count. */
+    int findCoefficientChanges (const float* cutoff, const float* resonance, float lastCutoff, float lastResonance,
+                                int count) noexcept;
     const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept;
     const CrossfadeGains* fillCrossfadeGains (const float* mix, int count) noexcept;
     static void silenceNonFiniteSamples (float* samples, int numSamples) noexcept;
@@ -222,6 +226,9 @@ private:
 
     // Per-sample values shared by both channels, sized with the scratch lanes.
     std::vector<FilterCoefficients> filterCoefficients;
+    // The samples where the coefficients change, and their tangents' arguments (then the tangents).
+    std::vector<int> changePoints;
+    std::vector<double> tanArguments;
     std::vector<CrossfadeGains> crossfade;
     // The wet path around the filter and shaper, and a right channel for mono input.
     juce::AudioBuffer<float> wetPath;
