@@ -4,6 +4,7 @@
 #include "engine/LoFi.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace quillmoor
@@ -94,6 +95,10 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
 
     for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
         smoother->reset (sampleRate, smoothingSeconds);
+
+    // The rate changes the LFO increments and the coefficients.
+    lastRead.valid = false;
+    heldCoefficients = {};
 
     dcBlocker.prepare (sampleRate);
     prepareOversampling (sampleRate, current);
@@ -257,6 +262,14 @@ float Engine::resonanceBaseFor (const BlockSettings& s) const noexcept
 
 Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
 {
+    // Hosts split blocks at automation points and live setups run tiny
+    // blocks: when nothing moved since the last block, nothing is worked out
+    // again (the smoothers' targets, the LFO rates and the slots would all
+    // come out as they are).
+    if (lastRead.valid && barLengthMs == lastRead.barLengthMs
+        && std::memcmp (s.values.data(), lastRead.settings.values.data(), sizeof (s.values)) == 0)
+        return lastRead.controls;
+
     BlockControls c {};
 
     const auto targets = smoothedTargetsFor (s);
@@ -292,6 +305,7 @@ Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
         c.lfosHeard = c.lfosHeard || (slot.source >= modSourceLfo1 && slot.source <= modSourceLfoMix);
     }
 
+    lastRead = { true, s, barLengthMs, c };
     return c;
 }
 
@@ -425,9 +439,9 @@ int Engine::findCoefficientChanges (const float* cutoff, const float* resonance,
 
 const FilterCoefficients* Engine::fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept
 {
-    // A tangent only where cutoff or resonance moved (the first sample always
-    // counts as moved); the tangents are then taken together, two at a time.
-    const int numChanges = findCoefficientChanges (cutoff, resonance, std::numeric_limits<float>::quiet_NaN(), 0.0f, count);
+    // A tangent only where cutoff or resonance moved, from the last block's
+    // last values on; the tangents are then taken together, two at a time.
+    const int numChanges = findCoefficientChanges (cutoff, resonance, heldCoefficients.cutoff, heldCoefficients.resonance, count);
     const auto* changes = changePoints.data();
     auto* tangents = tanArguments.data();
 
@@ -436,9 +450,12 @@ const FilterCoefficients* Engine::fillFilterCoefficients (const float* cutoff, c
     tanOfEach (tangents, tangents, numChanges);
 
     auto* coefficients = filterCoefficients.data();
+    std::fill (coefficients, coefficients + changes[0], heldCoefficients.coefficients);
     for (int c = 0; c < numChanges; ++c)
         std::fill (coefficients + changes[c], coefficients + changes[c + 1],
                    StateVariableFilter::coefficientsFromTan (tangents[c], resonance[changes[c]], samplePeriod));
+
+    heldCoefficients = { cutoff[count - 1], resonance[count - 1], coefficients[count - 1] };
     return coefficients;
 }
 
