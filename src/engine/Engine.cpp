@@ -176,6 +176,10 @@ void Engine::reset (const BlockSettings& current) noexcept
     gainSmoother.setCurrentAndTargetValue (targets.gain);
     mixSmoother.setCurrentAndTargetValue (targets.mix);
 
+    // The smoothers now head for `current`, which the next block's settings
+    // may not be: that block works its targets out afresh.
+    lastRead.valid = false;
+
     cutoffLaneEnd = targets.cutoff;
     driveLaneEnd = targets.drive;
     resonanceLaneEnd = resonanceBaseFor (current);
