@@ -1,4 +1,8 @@
 #include "LiteralChain.h"
+#include "engine/DcBlocker.h"
+#include "engine/Decibels.h"
+#include "engine/DoubleSine.h"
+#include "engine/DoubleTan.h"
 #include "engine/FloatSine.h"
 #include "engine/FloatTanh.h"
 #include "engine/ModTargets.h"
@@ -31,7 +35,7 @@ std::vector<std::vector<float>> LiteralChain::buildTables (uint32_t seed)
     for (int i = 0; i < n; ++i)
     {
         const auto idx = (size_t) i;
-        tables[0][idx] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / (double) n);
+        tables[0][idx] = (float) sineDouble (juce::MathConstants<double>::twoPi * (double) i / (double) n);
         tables[1][idx] = i < half ? 1.0f : -1.0f;
         tables[2][idx] = ((float) i / (float) n) * 2.0f - 1.0f;
         tables[3][idx] = (1.0f - (float) i / (float) n) * 2.0f - 1.0f;
@@ -81,12 +85,12 @@ void LiteralChain::prepare (double newSampleRate, int maxBlockSize, const BlockS
     // Every ramp starts where its parameter is: nothing fades in.
     cutoffSmoother.setCurrentAndTargetValue (p[Param::cutoff]);
     driveSmoother.setCurrentAndTargetValue (1.0f + p[Param::drive] * 0.01f * 14.0f);
-    gainSmoother.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (p[Param::amplitude]));
+    gainSmoother.setCurrentAndTargetValue (decibelsToGain (p[Param::amplitude]));
     mixSmoother.setCurrentAndTargetValue (p[Param::dryWetMix] * 0.01f);
 
     for (auto& filter : dcFilters)
     {
-        filter.coefficients = juce::dsp::IIR::Coefficients<double>::makeHighPass (sampleRate, 15.0);
+        filter.coefficients = new juce::dsp::IIR::Coefficients<double> (DcBlocker::highPassCoefficients (sampleRate));
         filter.reset();
     }
 }
@@ -128,7 +132,7 @@ float LiteralChain::filterSample (FilterState& s, float x, float cutoffHz, float
     cutoffHz = std::min (cutoffHz, 0.49f * (float) sampleRate);
 
     const double Td = (double) T;
-    const double g = std::tan ((Td * 0.5) * ((double) cutoffHz * juce::MathConstants<double>::twoPi))
+    const double g = tanDouble ((Td * 0.5) * ((double) cutoffHz * juce::MathConstants<double>::twoPi))
                      * (2.0 / Td) * (Td * 0.5);
 
     const float r = (float) (1.0 / (Q * 2.0));
@@ -218,7 +222,7 @@ void LiteralChain::process (juce::AudioBuffer<float>& buffer, const BlockSetting
     const int rate = juce::roundToInt (p[Param::rate]);
     const int bits = juce::roundToInt (p[Param::bits]);
     const int loFiRouting = juce::roundToInt (p[Param::loFiRouting]);
-    gainSmoother.setTargetValue (juce::Decibels::decibelsToGain (p[Param::amplitude]));
+    gainSmoother.setTargetValue (decibelsToGain (p[Param::amplitude]));
     mixSmoother.setTargetValue (p[Param::dryWetMix] * 0.01f);
 
     // LFO rates and waves. Indices are clamped only to keep out-of-range input off the tables.

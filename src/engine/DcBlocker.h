@@ -17,7 +17,7 @@ namespace quillmoor
 {
 
 /** 15 Hz Butterworth high-pass at the very end of the chain, for the stereo
-    pair, with JUCE's coefficients (makeHighPass) and JUCE's second-order
+    pair, with JUCE's coefficient formula (makeHighPass) and JUCE's second-order
     step (transposed direct form II).
 
     Its poles sit just inside the unit circle, so it is computed in double:
@@ -32,6 +32,10 @@ class DcBlocker
 {
 public:
     static constexpr double cutoffHz = 15.0;
+
+    /** b0 b1 b2 a0 a1 a2 of the Butterworth high-pass at cutoffHz, as JUCE's
+        IIR::Coefficients::makeHighPass computes them (a0 is 1). */
+    static std::array<double, 6> highPassCoefficients (double sampleRate) noexcept;
 
     void prepare (double sampleRate);
     void reset() noexcept;

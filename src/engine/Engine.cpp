@@ -1,8 +1,10 @@
 #include "engine/Engine.h"
+#include "engine/Decibels.h"
 #include "engine/FloatSine.h"
 #include "engine/LoFi.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace quillmoor
@@ -84,6 +86,8 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
     if ((int) filterCoefficients.size() != scratch.capacity())
     {
         filterCoefficients.resize ((size_t) scratch.capacity());
+        changePoints.resize ((size_t) scratch.capacity() + 1);
+        tanArguments.resize (2 * (size_t) scratch.capacity());
         crossfade.resize ((size_t) scratch.capacity());
         wetPath.setSize (2, scratch.capacity());
         spareChannel.setSize (1, scratch.capacity());
@@ -91,6 +95,10 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
 
     for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
         smoother->reset (sampleRate, smoothingSeconds);
+
+    // The rate changes the LFO increments and the coefficients.
+    lastRead.valid = false;
+    heldCoefficients = {};
 
     dcBlocker.prepare (sampleRate);
     prepareOversampling (sampleRate, current);
@@ -168,6 +176,10 @@ void Engine::reset (const BlockSettings& current) noexcept
     gainSmoother.setCurrentAndTargetValue (targets.gain);
     mixSmoother.setCurrentAndTargetValue (targets.mix);
 
+    // The smoothers now head for `current`, which the next block's settings
+    // may not be: that block works its targets out afresh.
+    lastRead.valid = false;
+
     cutoffLaneEnd = targets.cutoff;
     driveLaneEnd = targets.drive;
     resonanceLaneEnd = resonanceBaseFor (current);
@@ -243,7 +255,7 @@ Engine::SmoothedTargets Engine::smoothedTargetsFor (const BlockSettings& s) noex
 {
     return { s[Param::cutoff],
              1.0f + s[Param::drive] * 0.01f * 14.0f,
-             juce::Decibels::decibelsToGain (s[Param::amplitude]),
+             decibelsToGain (s[Param::amplitude]),
              s[Param::dryWetMix] * infoOf (ModTarget::dryWetMix).laneUnit };
 }
 
@@ -254,6 +266,14 @@ float Engine::resonanceBaseFor (const BlockSettings& s) const noexcept
 
 Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
 {
+    // Hosts split blocks at automation points and live setups run tiny
+    // blocks: when nothing moved since the last block, nothing is worked out
+    // again (the smoothers' targets, the LFO rates and the slots would all
+    // come out as they are).
+    if (lastRead.valid && barLengthMs == lastRead.barLengthMs
+        && std::memcmp (s.values.data(), lastRead.settings.values.data(), sizeof (s.values)) == 0)
+        return lastRead.controls;
+
     BlockControls c {};
 
     const auto targets = smoothedTargetsFor (s);
@@ -289,6 +309,7 @@ Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
         c.lfosHeard = c.lfosHeard || (slot.source >= modSourceLfo1 && slot.source <= modSourceLfoMix);
     }
 
+    lastRead = { true, s, barLengthMs, c };
     return c;
 }
 
@@ -400,11 +421,11 @@ const float* Engine::modulatedLane (ModTarget target, const float* baseLane, flo
     return lane;
 }
 
-const FilterCoefficients* Engine::fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept
+int Engine::findCoefficientChanges (const float* cutoff, const float* resonance, float lastCutoff, float lastResonance,
+                                    int count) noexcept
 {
-    auto* coefficients = filterCoefficients.data();
-    float lastCutoff = cutoff[0], lastResonance = resonance[0];
-    auto current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+    auto* changes = changePoints.data();
+    int numChanges = 0;
 
     for (int i = 0; i < count; ++i)
     {
@@ -412,10 +433,33 @@ const FilterCoefficients* Engine::fillFilterCoefficients (const float* cutoff, c
         {
             lastCutoff = cutoff[i];
             lastResonance = resonance[i];
-            current = StateVariableFilter::coefficients (lastCutoff, lastResonance, samplePeriod, maxCutoffHz);
+            changes[numChanges++] = i;
         }
-        coefficients[i] = current;
     }
+
+    changes[numChanges] = count;
+    return numChanges;
+}
+
+const FilterCoefficients* Engine::fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept
+{
+    // A tangent only where cutoff or resonance moved, from the last block's
+    // last values on; the tangents are then taken together, two at a time.
+    const int numChanges = findCoefficientChanges (cutoff, resonance, heldCoefficients.cutoff, heldCoefficients.resonance, count);
+    const auto* changes = changePoints.data();
+    auto* tangents = tanArguments.data();
+
+    for (int c = 0; c < numChanges; ++c)
+        tangents[c] = StateVariableFilter::tanArgument (cutoff[changes[c]], samplePeriod, maxCutoffHz);
+    tanOfEach (tangents, tangents, numChanges);
+
+    auto* coefficients = filterCoefficients.data();
+    std::fill (coefficients, coefficients + changes[0], heldCoefficients.coefficients);
+    for (int c = 0; c < numChanges; ++c)
+        std::fill (coefficients + changes[c], coefficients + changes[c + 1],
+                   StateVariableFilter::coefficientsFromTan (tangents[c], resonance[changes[c]], samplePeriod));
+
+    heldCoefficients = { cutoff[count - 1], resonance[count - 1], coefficients[count - 1] };
     return coefficients;
 }
 
@@ -620,18 +664,27 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     }
 
     {
-        float lastF = cutoffLaneEnd, lastR = resonanceLaneEnd;
-        auto current = coefficientLane[carried - 1];
-        for (int i = 0; i < numSamples; ++i)
+        // Tangents only where cutoff or resonance moved, taken together: the
+        // host rate's and the raised rate's of each change side by side.
+        const int numChanges = findCoefficientChanges (lanes.cutoff, lanes.resonance, cutoffLaneEnd, resonanceLaneEnd, numSamples);
+        const auto* changes = changePoints.data();
+        auto* tangents = tanArguments.data();
+
+        for (int c = 0; c < numChanges; ++c)
         {
-            // A tangent only where cutoff or resonance moved.
-            if (lanes.cutoff[i] != lastF || lanes.resonance[i] != lastR)
-            {
-                lastF = lanes.cutoff[i];
-                lastR = lanes.resonance[i];
-                current = coefficientsFor (lastF, lastR);
-            }
-            coefficientLane[carried + i] = current;
+            const auto arguments = StateVariableFilter::raisedTanArguments (lanes.cutoff[changes[c]], samplePeriod, factor, maxCutoff);
+            tangents[2 * c] = arguments.host;
+            tangents[2 * c + 1] = arguments.raised;
+        }
+        tanOfEach (tangents, tangents, 2 * numChanges);
+
+        std::fill (coefficientLane + carried, coefficientLane + carried + (numChanges > 0 ? changes[0] : numSamples),
+                   coefficientLane[carried - 1]);
+        for (int c = 0; c < numChanges; ++c)
+        {
+            const auto value = StateVariableFilter::raisedCoefficientsFromTans (tangents[2 * c], tangents[2 * c + 1],
+                                                                                lanes.resonance[changes[c]], factor);
+            std::fill (coefficientLane + carried + changes[c], coefficientLane + carried + changes[c + 1], value);
         }
         std::copy (lanes.drive, lanes.drive + numSamples, driveLane + carried);
     }

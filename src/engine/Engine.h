@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,7 @@ private:
     /** Values derived once per block from the settings. */
     struct BlockControls
     {
+
         float resonanceBase;
         int filterType;
         int distortionRouting;
@@ -155,6 +157,12 @@ private:
     static void raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept;
     void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
     const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
+    /** Where cutoff or resonance differ from the sample before (from the
+        given last values for the first) into changePoints, closed by count. */
+    int findCoefficientChanges (const float* cutoff, const float* resonance, float lastCutoff, float lastResonance,
+                                int count) noexcept;
+    /** Coefficients for the span, taking a tangent only where cutoff or
+        resonance differ from the sample before, the last block's last included. */
     const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept;
     const CrossfadeGains* fillCrossfadeGains (const float* mix, int count) noexcept;
     static void silenceNonFiniteSamples (float* samples, int numSamples) noexcept;
@@ -220,8 +228,31 @@ private:
     std::array<ModSlot, numModTargets> modSlots {};
     std::array<const float*, numModTargets> modSourceLanes {};
 
+    /** The last block's settings and what readSettings made of them. */
+    struct LastRead
+    {
+        bool valid = false;
+        BlockSettings settings;
+        float barLengthMs = 0.0f;
+        BlockControls controls {};
+    };
+    LastRead lastRead;
+
+    /** The host-rate coefficients of the last sample filled, and the values
+        they were made from; NaN until a first span (or after prepare). */
+    struct HeldCoefficients
+    {
+        float cutoff = std::numeric_limits<float>::quiet_NaN();
+        float resonance = std::numeric_limits<float>::quiet_NaN();
+        FilterCoefficients coefficients {};
+    };
+    HeldCoefficients heldCoefficients;
+
     // Per-sample values shared by both channels, sized with the scratch lanes.
     std::vector<FilterCoefficients> filterCoefficients;
+    // The samples where the coefficients change, and their tangents' arguments (then the tangents).
+    std::vector<int> changePoints;
+    std::vector<double> tanArguments;
     std::vector<CrossfadeGains> crossfade;
     // The wet path around the filter and shaper, and a right channel for mono input.
     juce::AudioBuffer<float> wetPath;

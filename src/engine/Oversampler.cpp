@@ -1,21 +1,11 @@
 #include "engine/Oversampler.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/HalfBandDesigns.h"
+
+#include <juce_core/juce_core.h>
 
 namespace quillmoor
 {
-
-namespace
-{
-    /** Equiripple half-band low-pass: transition width as a fraction of the
-        higher rate, stopband in dB. */
-    std::vector<float> halfBandDesign (float transitionWidth, float stopbandDb)
-    {
-        const auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopbandDb);
-        const float* raw = coefficients->getRawCoefficients();
-        return { raw, raw + coefficients->getFilterOrder() + 1 };
-    }
-}
 
 void Oversampler::prepare (int maxHostSamples)
 {
@@ -23,9 +13,9 @@ void Oversampler::prepare (int maxHostSamples)
     {
         // The designs do not depend on the rate.
         using Direction = HalfBandStage::Direction;
-        const auto first = halfBandDesign (0.08f, -120.0f);
-        const auto laterUp = halfBandDesign (0.2f, -115.0f);
-        const auto laterDown = halfBandDesign (0.2f, -125.0f);
+        const auto& first = halfbanddesigns::firstStage();
+        const auto& laterUp = halfbanddesigns::laterUp();
+        const auto& laterDown = halfbanddesigns::laterDown();
 
         for (int n = 0; n < maxStages; ++n)
         {

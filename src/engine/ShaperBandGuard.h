@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DoubleSine.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -43,7 +45,7 @@ public:
         for (int n = 0; n < numTaps; ++n)
         {
             const double t = n - middle;
-            const double sinc = t == 0.0 ? 1.0 : std::sin (2.0 * juce::MathConstants<double>::pi * cutoff * t) / (2.0 * juce::MathConstants<double>::pi * cutoff * t);
+            const double sinc = t == 0.0 ? 1.0 : sineDouble (2.0 * juce::MathConstants<double>::pi * cutoff * t) / (2.0 * juce::MathConstants<double>::pi * cutoff * t);
             const double ratio = t / middle;
             h[(size_t) n] = 2.0 * cutoff * sinc * bessel (beta * std::sqrt (1.0 - ratio * ratio)) / bessel (beta);
             total += h[(size_t) n];

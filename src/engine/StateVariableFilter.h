@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DiscreteValues.h"
+#include "engine/DoubleTan.h"
 #include "engine/FastTanh.h"
 #include "engine/FilterChannelState.h"
 #include "engine/FloatTanh.h"
@@ -32,34 +33,40 @@ struct StateVariableFilter
         tangent would otherwise turn negative and the filter blow up. */
     static float maxCutoffFor (double sampleRate) noexcept { return 0.49f * (float) sampleRate; }
 
-    /** The saturation gain at `factor` times the host rate. It compounds
-        into the band-pass state once per sample, so a raised rate takes its
-        root to keep the same growth per second, and so the same resonance. */
+    /** The saturation gain at `factor` (1, 2, 4 or 8) times the host rate.
+        It compounds into the band-pass state once per sample, so a raised
+        rate takes its root to keep the same growth per second, and so the
+        same resonance. The roots are 1.04^(1/2), 1.04^(1/4) and 1.04^(1/8),
+        rounded to float (a test recomputes them). */
     static float saturationGainAt (int factor) noexcept
     {
-        // Asked for once per host sample while cutoff or resonance moves, so
-        // the oversampling factors' roots are taken once.
-        static const float roots[] { (float) std::pow (1.04, 1.0 / 2), (float) std::pow (1.04, 1.0 / 4),
-                                     (float) std::pow (1.04, 1.0 / 8) };
         switch (factor)
         {
-            case 1:  return 1.04f;
-            case 2:  return roots[0];
-            case 4:  return roots[1];
-            case 8:  return roots[2];
-            default: return (float) std::pow (1.04, 1.0 / factor);
+            case 2:  return 0x1.0511dep+0f;
+            case 4:  return 0x1.0285c0p+0f;
+            case 8:  return 0x1.014216p+0f;
+            default: return 1.04f;
         }
     }
 
-    static FilterCoefficients coefficients (float cutoffHz, float resonance, float samplePeriod, float maxCutoffHz,
-                                            float saturationGain = 1.04f) noexcept
+    /** The argument of the prewarping tangent, kept apart so whole runs of
+        tangents can be taken at once (tanOfEach). */
+    static double tanArgument (float cutoffHz, float samplePeriod, float maxCutoffHz) noexcept
     {
         constexpr double twoPi = 6.283185307179586476925286766559;
 
         const float f = std::min (cutoffHz, maxCutoffHz);
+        const double t = (double) samplePeriod;
+        return (t * 0.5) * ((double) f * twoPi);
+    }
+
+    /** The coefficients, given tanDouble of tanArgument. */
+    static FilterCoefficients coefficientsFromTan (double tangent, float resonance, float samplePeriod,
+                                                   float saturationGain = 1.04f) noexcept
+    {
         const float q = resonance * resonance * 9.5f + 0.5f;
         const double t = (double) samplePeriod;
-        const double g = std::tan ((t * 0.5) * ((double) f * twoPi)) * (2.0 / t) * (t * 0.5);
+        const double g = tangent * (2.0 / t) * (t * 0.5);
 
         FilterCoefficients c;
         c.r = (float) (1.0 / ((double) q * 2.0));
@@ -70,32 +77,52 @@ struct StateVariableFilter
         return c;
     }
 
+    static FilterCoefficients coefficients (float cutoffHz, float resonance, float samplePeriod, float maxCutoffHz,
+                                            float saturationGain = 1.04f) noexcept
+    {
+        return coefficientsFromTan (tanDouble (tanArgument (cutoffHz, samplePeriod, maxCutoffHz)), resonance,
+                                    samplePeriod, saturationGain);
+    }
+
+    /** The two tangents' arguments of raisedCoefficients: the host-rate
+        filter's and the raised one's. */
+    struct RaisedTanArguments
+    {
+        double host, raised;
+    };
+
+    static RaisedTanArguments raisedTanArguments (float cutoffHz, float hostSamplePeriod, int factor, float maxCutoffHz) noexcept
+    {
+        constexpr double pi = 3.1415926535897932384626433832795;
+
+        const double t = (double) hostSamplePeriod;
+        const double f = std::max (1.0, (double) std::min (cutoffHz, maxCutoffHz));
+        return { pi * std::min (f * t, 0.49), pi * f * t / factor };
+    }
+
     /** Coefficients for running at `factor` times the host rate, with the
         tangent, the Nyquist guard and the saturation gain of the raised rate.
         The saturation gain feeds the band-pass state every sample, which
         takes damping away in proportion to the rate; the damping here is
         chosen so the effective resonance is the host-rate filter's, so a
-        cutoff and resonance sound alike at any factor. */
-    static FilterCoefficients raisedCoefficients (float cutoffHz, float resonance, float hostSamplePeriod, int factor,
-                                                  float maxCutoffHz) noexcept
+        cutoff and resonance sound alike at any factor. hostTan and raisedTan
+        are tanDouble of raisedTanArguments. */
+    static FilterCoefficients raisedCoefficientsFromTans (double hostTan, double raisedTan, float resonance, int factor) noexcept
     {
-        constexpr double pi = 3.1415926535897932384626433832795;
         constexpr double k = 1.04;
 
         const double kRaised = (double) saturationGainAt (factor);
-        const double t = (double) hostSamplePeriod;
-        const double f = std::max (1.0, (double) std::min (cutoffHz, maxCutoffHz));
         const double q = (double) resonance * (double) resonance * 9.5 + 0.5;
         const double r = 1.0 / (q * 2.0);
 
         // The host-rate filter's effective cutoff and damping, for a linear
         // view of its tanh; gHost keeps below its own Nyquist at low host rates.
-        const double gHost = std::tan (pi * std::min (f * t, 0.49));
+        const double gHost = hostTan;
         const double detune = std::sqrt (2.0 * k / (1.0 + k));
         const double damping = ((1.0 - k) * (1.0 + 2.0 * gHost * gHost) + 4.0 * r * gHost) / (2.0 * (1.0 + k) * gHost * detune);
 
         // The same effective cutoff, prewarped at the raised rate, and the damping that gives it.
-        const double effective = std::tan (pi * f * t / factor) * detune;
+        const double effective = raisedTan * detune;
         const double g = effective * std::sqrt ((1.0 + kRaised) / (2.0 * kRaised));
         const double rRaised = (2.0 * (1.0 + kRaised) * effective * damping - (1.0 - kRaised) * (1.0 + 2.0 * g * g)) / (4.0 * g);
 
@@ -106,6 +133,13 @@ struct StateVariableFilter
         c.g = (float) g;
         c.saturationGain = (float) kRaised;
         return c;
+    }
+
+    static FilterCoefficients raisedCoefficients (float cutoffHz, float resonance, float hostSamplePeriod, int factor,
+                                                  float maxCutoffHz) noexcept
+    {
+        const auto arguments = raisedTanArguments (cutoffHz, hostSamplePeriod, factor, maxCutoffHz);
+        return raisedCoefficientsFromTans (tanDouble (arguments.host), tanDouble (arguments.raised), resonance, factor);
     }
 
     /** One sample. The state advances whatever the type, so switching type

@@ -1,4 +1,5 @@
 #include "engine/WavetableLFO.h"
+#include "engine/DoubleSine.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,7 +28,7 @@ namespace
         for (int i = 0; i < n; ++i)
         {
             const auto index = (size_t) i;
-            tables[sine][index] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / (double) n);
+            tables[sine][index] = (float) sineDouble (juce::MathConstants<double>::twoPi * (double) i / (double) n);
             tables[square][index] = i < half ? 1.0f : -1.0f;
             tables[risingRamp][index] = ((float) i / (float) n) * 2.0f - 1.0f;
             tables[fallingRamp][index] = (1.0f - (float) i / (float) n) * 2.0f - 1.0f;

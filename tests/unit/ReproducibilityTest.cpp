@@ -129,3 +129,36 @@ TEST (Reproducibility, ATinyInputChangeFadesOutWithin100ms)
         EXPECT_LE (largestDifference (rendered (a, input, 512), rendered (b, changed, 512), changedAt + settleSamples), 1.0e-5f);
     }
 }
+
+TEST (Reproducibility, AResetToOtherSettingsRampsBackToTheBlocksOwn)
+{
+    // Blocks with unchanged settings reuse what the last block made of them;
+    // a reset to other settings must not let that skip the ramp back.
+    auto a = BlockSettings::defaults();
+    auto b = a;
+    b[Param::cutoff] = 500.0f;
+    b[Param::amplitude] = -30.0f;
+    b[Param::dryWetMix] = 20.0f;
+
+    const auto input = noise (4096);
+    const auto run = [&input] (Engine& engine, const BlockSettings& settings)
+    {
+        auto audio = input;
+        for (int start = 0; start < audio.getNumSamples(); start += 16)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, 16);
+            engine.process (block, settings, {});
+        }
+        return audio;
+    };
+
+    Engine used, fresh;
+    used.setLfoSeeds ({ 1, 2 });
+    fresh.setLfoSeeds ({ 1, 2 });
+    used.prepare (48000.0, 16, a);
+    fresh.prepare (48000.0, 16, b);
+
+    run (used, a);
+    used.reset (b);
+    EXPECT_EQ (largestDifference (run (used, a), run (fresh, a)), 0.0f);
+}

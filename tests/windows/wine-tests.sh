@@ -11,6 +11,7 @@
 #   - the host tests (the module through VST3 hosting) and the preset
 #     library's tests, built for Windows, pass there; a preset saved by the
 #     library lands in %APPDATA%\Tessaly_Works\Presets\Quillmoor and loads back.
+#   - the engine's objects of the Windows build import no C-library maths.
 # Runs inside its own Wine prefix and HOME; needs an X display (xvfb-run).
 # usage: wine-tests.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
 set -uo pipefail
@@ -47,6 +48,21 @@ check() { # check NAME COMMAND...
         echo "FAIL $name"
     fi
 }
+
+# The Windows build's audio path imports no maths from MinGW's C runtime
+# either. The module as a whole does (JUCE's graphics); only the engine's
+# own objects are held to it.
+windows_engine_objects() {
+    local objects=() name
+    for name in Engine DcBlocker FloatSine HalfBandStage Oversampler WavetableLFO PluginProcessor; do
+        objects+=("$(ls "$windows_build"/CMakeFiles/Quillmoor.dir/src/engine/"$name".cpp.o* 2> /dev/null | head -n 1)")
+    done
+    "$root/tests/engine-maths-symbols.sh" x86_64-w64-mingw32-nm "${objects[@]}"
+}
+check "the Windows audio path imports no C-library maths" windows_engine_objects
+echo "==> maths the whole Windows module imports (JUCE's graphics and editor):" \
+    $(x86_64-w64-mingw32-objdump -p "$windows_vst3/Contents/x86_64-win/Quillmoor.vst3" 2> /dev/null \
+      | awk '$NF ~ /^_*(tan|sin|cos|pow|exp|log|atan2?|acos|asin)(f|l)?$/ { print $NF }' | sort -u)
 
 started=$SECONDS
 "$wine" wineboot -i > "$work/wineboot.log" 2>&1

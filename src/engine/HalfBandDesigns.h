@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+namespace quillmoor::halfbanddesigns
+{
+
+// The oversampling's half-band low-passes, as constants so that no C
+// library's maths takes part in them: JUCE's equiripple half-band designs
+// (FilterDesign::designFIRLowpassHalfBandEquirippleMethod) with the
+// parameters named, which tests/unit/HalfBandDesignsTest.cpp recomputes.
+
+/** The stage next to the host rate: transition 0.08, stopband -120 dB. */
+inline const std::vector<float>& firstStage()
+{
+    static const std::vector<float> taps {
+        0x1.500696p-20f, 0x0p+0f, -0x1.2ec854p-18f, 0x0p+0f, 0x1.9b89eep-17f, 0x0p+0f,
+        -0x1.d96d4cp-16f, 0x0p+0f, 0x1.e777fap-15f, 0x0p+0f, -0x1.ce9a56p-14f, 0x0p+0f,
+        0x1.9bdc28p-13f, 0x0p+0f, -0x1.5c1accp-12f, 0x0p+0f, 0x1.19adaap-11f, 0x0p+0f,
+        -0x1.b7340ep-11f, 0x0p+0f, 0x1.4b8dc6p-10f, 0x0p+0f, -0x1.e6b248p-10f, 0x0p+0f,
+        0x1.5c886ep-9f, 0x0p+0f, -0x1.e89674p-9f, 0x0p+0f, 0x1.5032b8p-8f, 0x0p+0f,
+        -0x1.c7973ep-8f, 0x0p+0f, 0x1.30f5acp-7f, 0x0p+0f, -0x1.94df56p-7f, 0x0p+0f,
+        0x1.0bd2dep-6f, 0x0p+0f, -0x1.637a14p-6f, 0x0p+0f, 0x1.de35eap-6f, 0x0p+0f,
+        -0x1.4bc4a6p-5f, 0x0p+0f, 0x1.eba76cp-5f, 0x0p+0f, -0x1.a97bacp-4f, 0x0p+0f,
+        0x1.452eccp-2f, 0x1p-1f, 0x1.452eccp-2f, 0x0p+0f, -0x1.a97bacp-4f, 0x0p+0f,
+        0x1.eba76cp-5f, 0x0p+0f, -0x1.4bc4a6p-5f, 0x0p+0f, 0x1.de35eap-6f, 0x0p+0f,
+        -0x1.637a14p-6f, 0x0p+0f, 0x1.0bd2dep-6f, 0x0p+0f, -0x1.94df56p-7f, 0x0p+0f,
+        0x1.30f5acp-7f, 0x0p+0f, -0x1.c7973ep-8f, 0x0p+0f, 0x1.5032b8p-8f, 0x0p+0f,
+        -0x1.e89674p-9f, 0x0p+0f, 0x1.5c886ep-9f, 0x0p+0f, -0x1.e6b248p-10f, 0x0p+0f,
+        0x1.4b8dc6p-10f, 0x0p+0f, -0x1.b7340ep-11f, 0x0p+0f, 0x1.19adaap-11f, 0x0p+0f,
+        -0x1.5c1accp-12f, 0x0p+0f, 0x1.9bdc28p-13f, 0x0p+0f, -0x1.ce9a56p-14f, 0x0p+0f,
+        0x1.e777fap-15f, 0x0p+0f, -0x1.d96d4cp-16f, 0x0p+0f, 0x1.9b89eep-17f, 0x0p+0f,
+        -0x1.2ec854p-18f, 0x0p+0f, 0x1.500696p-20f
+    };
+    return taps;
+}
+
+/** The later stages going up: transition 0.2, stopband -115 dB. */
+inline const std::vector<float>& laterUp()
+{
+    static const std::vector<float> taps {
+        -0x1.054b7cp-17f, -0x0p+0f, 0x1.2d9d9ep-14f, -0x0p+0f, -0x1.7df494p-12f, -0x0p+0f,
+        0x1.5ae6a4p-10f, -0x0p+0f, -0x1.f74eecp-9f, -0x0p+0f, 0x1.363a5ap-7f, -0x0p+0f,
+        -0x1.54beeep-6f, -0x0p+0f, 0x1.5fc534p-5f, -0x0p+0f, -0x1.799f62p-4f, -0x0p+0f,
+        0x1.40ebbp-2f, 0x1p-1f, 0x1.40ebbp-2f, -0x0p+0f, -0x1.799f62p-4f, -0x0p+0f,
+        0x1.5fc534p-5f, -0x0p+0f, -0x1.54beeep-6f, -0x0p+0f, 0x1.363a5ap-7f, -0x0p+0f,
+        -0x1.f74eecp-9f, -0x0p+0f, 0x1.5ae6a4p-10f, -0x0p+0f, -0x1.7df494p-12f, -0x0p+0f,
+        0x1.2d9d9ep-14f, -0x0p+0f, -0x1.054b7cp-17f
+    };
+    return taps;
+}
+
+/** The later stages going down: transition 0.2, stopband -125 dB. */
+inline const std::vector<float>& laterDown()
+{
+    static const std::vector<float> taps {
+        0x1.7c367cp-19f, 0x0p+0f, -0x1.d9f0fep-16f, 0x0p+0f, 0x1.41a446p-13f, 0x0p+0f,
+        -0x1.37629p-11f, 0x0p+0f, 0x1.dee012p-10f, 0x0p+0f, -0x1.366dcp-8f, 0x0p+0f,
+        0x1.61a05ap-7f, 0x0p+0f, -0x1.6f5b9ep-6f, 0x0p+0f, 0x1.6d064cp-5f, 0x0p+0f,
+        -0x1.7e90fp-4f, 0x0p+0f, 0x1.416128p-2f, 0x1p-1f, 0x1.416128p-2f, 0x0p+0f,
+        -0x1.7e90fp-4f, 0x0p+0f, 0x1.6d064cp-5f, 0x0p+0f, -0x1.6f5b9ep-6f, 0x0p+0f,
+        0x1.61a05ap-7f, 0x0p+0f, -0x1.366dcp-8f, 0x0p+0f, 0x1.dee012p-10f, 0x0p+0f,
+        -0x1.37629p-11f, 0x0p+0f, 0x1.41a446p-13f, 0x0p+0f, -0x1.d9f0fep-16f, 0x0p+0f,
+        0x1.7c367cp-19f
+    };
+    return taps;
+}
+
+} // namespace quillmoor::halfbanddesigns
