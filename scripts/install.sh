@@ -32,10 +32,6 @@ demo="$QUILLMOOR_ROOT/demo/quillmoor-demo.wav"
 "$BUILD_DIR/tools/quillmoor-render" --plugin "$HOME/.vst3/Quillmoor.vst3" "$demo" > /dev/null
 echo "==> Rendered the demo through it: $demo"
 
-# Factory presets go into the user's preset folder; files already there stay untouched.
-presets="${XDG_CONFIG_HOME:-$HOME/.config}/Tessaly_Works/Presets/Quillmoor"
-mkdir -p "$presets"
-for preset in "$QUILLMOOR_ROOT"/presets/*.qmp; do
-    [ -e "$presets/$(basename "$preset")" ] || cp "$preset" "$presets/"
-done
-echo "==> Factory presets are in: $presets"
+# The factory presets are inside the plug-in; nothing is copied. Your own
+# presets, and copies of the factory ones an earlier install left, stay there.
+echo "==> Your presets go in: ${XDG_CONFIG_HOME:-$HOME/.config}/Tessaly_Works/Presets/Quillmoor"

@@ -125,6 +125,13 @@ void Footer::updatePresetTooltip()
         return;
 
     tooltipPresetName = name;
+
+    if (context.presets.factoryIndex() >= 0)
+    {
+        presetButton.setTooltip ("FACTORY PRESET");
+        return;
+    }
+
     const auto file = presetFileFor (name);
     presetButton.setTooltip (file.existsAsFile() ? file.getFullPathName() : juce::String());
 }
@@ -146,9 +153,9 @@ void Footer::reportResult (const juce::Result& result)
 }
 
 //==============================================================================
-juce::PopupMenu Footer::buildPresetMenu (const juce::StringArray& names)
+juce::PopupMenu Footer::buildPresetMenu (const PresetList& list)
 {
-    const auto currentName = context.presets.name();
+    const auto current = context.presets.indexIn (list);
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
@@ -161,26 +168,31 @@ juce::PopupMenu Footer::buildPresetMenu (const juce::StringArray& names)
     });
     menu.addSeparator();
 
-    for (int i = 0; i < names.size(); ++i)
+    for (int i = 0; i < (int) list.size(); ++i)
     {
-        if (names[i] == currentName)
-            menu.addColouredItem (i + 1, names[i], currentPresetColour, true, false);
+        const auto& entry = list[(size_t) i];
+
+        if (i == 0 || entry.isFactory() != list[(size_t) i - 1].isFactory())
+            menu.addSectionHeader (entry.isFactory() ? "FACTORY" : "USER");
+
+        if (i == current)
+            menu.addColouredItem (i + 1, entry.name, currentPresetColour, true, false);
         else
-            menu.addItem (i + 1, names[i], true, false);
+            menu.addItem (i + 1, entry.name, true, false);
     }
 
     return menu;
 }
 
-void Footer::handlePresetMenuResult (const juce::StringArray& names, int result)
+void Footer::handlePresetMenuResult (const PresetList& list, int result)
 {
     if (result > 0)
-        loadPresetAt (names, result - 1);
+        loadPresetAt (list, result - 1);
 }
 
 void Footer::showPresetMenu()
 {
-    const auto names = getPresetNames();
+    const auto names = getPresetList();
 
     // Asynchronous: a host's message loop keeps running while the menu is open.
     buildPresetMenu (names).showMenuAsync (juce::PopupMenu::Options()
@@ -286,31 +298,38 @@ void Footer::showSettingsMenu()
 }
 
 //==============================================================================
-juce::StringArray Footer::getPresetNames() const
+PresetList Footer::getPresetList() const
 {
-    return quillmoor::getPresetNames();
+    return quillmoor::getPresetList();
 }
 
-void Footer::loadPresetAt (const juce::StringArray& names, int index)
+void Footer::loadPresetAt (const PresetList& list, int index)
 {
-    reportResult (context.presets.loadPresetAt (context.parameters, names, index));
+    reportLoad (context.presets.loadPresetAt (context.parameters, list, index));
 }
 
 void Footer::selectPreviousPreset()
 {
-    reportResult (context.presets.selectPreviousPreset (context.parameters));
+    reportLoad (context.presets.selectPreviousPreset (context.parameters));
 }
 
 void Footer::selectNextPreset()
 {
-    reportResult (context.presets.selectNextPreset (context.parameters));
+    reportLoad (context.presets.selectNextPreset (context.parameters));
+}
+
+void Footer::reportLoad (const juce::Result& result)
+{
+    reportResult (result);
+    context.parameters.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 void Footer::savePresetAs()
 {
     presetsDirectory().createDirectory();
+    const auto start = context.presets.factoryIndex() >= 0 ? presetFileFor (context.presets.name()) : presetsDirectory();
     // Owned here, so closing the editor closes the dialog and its answer goes nowhere.
-    saveChooser = std::make_unique<juce::FileChooser> ("Save Preset", presetsDirectory(), "*." + presetExtension, true);
+    saveChooser = std::make_unique<juce::FileChooser> ("Save Preset", start, "*." + presetExtension, true);
 
     constexpr auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                          | juce::FileBrowserComponent::warnAboutOverwriting;

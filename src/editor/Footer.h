@@ -37,8 +37,9 @@ public:
     void showPresetMenu();
     void showSettingsMenu();
 
-    /** "SAVE PRESET...", a separator, then one entry per name with ID index + 1. */
-    juce::PopupMenu buildPresetMenu (const juce::StringArray& names);
+    /** "SAVE PRESET...", a separator, then the list's entries with ID index + 1:
+        the factory bank under "FACTORY", the user's files under "USER". */
+    juce::PopupMenu buildPresetMenu (const PresetList&);
     juce::PopupMenu buildSettingsMenu();
     /** "OFF", "2X", "4X", "8X", the current one ticked. */
     juce::PopupMenu buildOversamplingMenu();
@@ -46,15 +47,17 @@ public:
     /** Sets Oversampling (0 = off, 1 to 3 = 2x to 8x) inside a change gesture. */
     void setOversampling (int choice);
 
-    /** What a preset-menu result does: a positive ID loads names[ID - 1]. */
-    void handlePresetMenuResult (const juce::StringArray& names, int result);
+    /** What a preset-menu result does: a positive ID loads list[ID - 1]. */
+    void handlePresetMenuResult (const PresetList&, int result);
 
     // Preset operations.
-    juce::StringArray getPresetNames() const;
-    void loadPresetAt (const juce::StringArray& names, int index);
+    PresetList getPresetList() const;
+    void loadPresetAt (const PresetList&, int index);
     void selectPreviousPreset();
     void selectNextPreset();
-    /** Opens the save dialog; the answer arrives later, through savePresetTo. */
+    /** Opens the save dialog; the answer arrives later, through savePresetTo.
+        While a factory preset is loaded it offers the user's file of that
+        name: the bank itself is read-only. */
     void savePresetAs();
     /** Saves under the file the user chose in the save dialog. */
     void savePresetTo (const juce::File& chosen);
@@ -84,6 +87,9 @@ private:
 
     /** Keeps a failure to show on the preset button; a success clears it. */
     void reportResult (const juce::Result&);
+
+    /** After a load: the host's program list follows the bank's preset. */
+    void reportLoad (const juce::Result&);
 
     EditorContext context;
     juce::Random random;

@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "engine/ParameterLayout.h"
 #include "state/Preferences.h"
+#include "state/FactoryBank.h"
 #include "state/PresetLibrary.h"
 #include "state/StateBlob.h"
 
@@ -27,10 +28,25 @@ QuillmoorAudioProcessor::QuillmoorAudioProcessor()
     presetState.seeds = this;
     presetState.initialise (apvts, "Dazar_Avo");
     apvts.addParameterListener (idOf (Param::oversampling), this);
+
+    if (const auto index = presetState.factoryIndex(); index >= 0)
+        lastProgram = index;
+
+    // A host may choose a program on its audio thread, where nothing may be
+    // allocated or locked: that thread only notes it, this timer loads it.
+    // Without a message loop (a command-line tool) there is only one thread.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+    {
+        if (messageManager->isThisTheMessageThread())
+            messageThreadId = juce::Thread::getCurrentThreadId();
+
+        startTimer (programPollMilliseconds);
+    }
 }
 
 QuillmoorAudioProcessor::~QuillmoorAudioProcessor()
 {
+    stopTimer();
     apvts.removeParameterListener (idOf (Param::oversampling), this);
 
     if (propertiesFile != nullptr)
@@ -128,17 +144,74 @@ bool QuillmoorAudioProcessor::acceptsMidi() const { return true; }
 bool QuillmoorAudioProcessor::producesMidi() const { return false; }
 bool QuillmoorAudioProcessor::isMidiEffect() const { return false; }
 
-int QuillmoorAudioProcessor::getNumPrograms() { return 1; }
-int QuillmoorAudioProcessor::getCurrentProgram() { return 0; }
-void QuillmoorAudioProcessor::setCurrentProgram (int) {}
+int QuillmoorAudioProcessor::getNumPrograms() { return numFactoryPresets; }
 
-// VST3 hosts and the SDK's validator reject a program without a name.
-const juce::String QuillmoorAudioProcessor::getProgramName (int) { return "Quillmoor"; }
+int QuillmoorAudioProcessor::getCurrentProgram()
+{
+    if (const auto pending = pendingProgram.load(); pending >= 0)
+        return pending;
 
+    const auto index = presetState.factoryIndex();
+    return index >= 0 ? index : lastProgram.load();
+}
+
+void QuillmoorAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
+        return;
+
+    // Without a message loop (a command-line tool) there is only one thread.
+    const bool onMessageThread = juce::MessageManager::getInstanceWithoutCreating() == nullptr
+                              || juce::Thread::getCurrentThreadId() == messageThreadId.load();
+
+    if (onMessageThread)
+    {
+        // A program chosen earlier off the message thread is overtaken by this one.
+        pendingProgram = -1;
+        loadProgram (index);
+    }
+    else
+    {
+        pendingProgram = index;
+    }
+}
+
+void QuillmoorAudioProcessor::applyPendingProgram()
+{
+    // exchange: of the timer and a host's state call, only one loads it.
+    if (const auto index = pendingProgram.exchange (-1); index >= 0)
+        loadProgram (index);
+}
+
+void QuillmoorAudioProcessor::timerCallback()
+{
+    // Built off the message thread, the processor learns its id here.
+    messageThreadId = juce::Thread::getCurrentThreadId();
+    applyPendingProgram();
+}
+
+void QuillmoorAudioProcessor::loadProgram (int index)
+{
+    lastProgram = index;
+    presetState.loadFactoryPreset (apvts, index);
+    // The values reach the host through their parameters; this tells it the program changed.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+// Every bank preset has a name: VST3 hosts and the SDK's validator reject a program without one.
+const juce::String QuillmoorAudioProcessor::getProgramName (int index)
+{
+    return juce::isPositiveAndBelow (index, numFactoryPresets) ? juce::String (factoryPresets()[(size_t) index].name)
+                                                                : juce::String();
+}
+
+// The bank is read-only.
 void QuillmoorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A state saved after a program change holds that program.
+    applyPendingProgram();
     writeStateBlob (apvts, presetState.name(), lfoSeeds(), destData);
 }
 
@@ -148,7 +221,9 @@ void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     if (readStateBlob (apvts, name, *this, data, sizeInBytes))
     {
-        presetState.setName (name);
+        // A restored state overtakes a program chosen before it.
+        pendingProgram = -1;
+        presetState.setRestoredName (name);
         presetState.markUnmodified (apvts);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 
 namespace quillmoor
@@ -19,7 +20,8 @@ namespace quillmoor
 class QuillmoorAudioProcessor : public juce::AudioProcessor,
                                 public LfoSeedStore,
                                 private juce::AudioProcessorValueTreeState::Listener,
-                                private juce::AsyncUpdater
+                                private juce::AsyncUpdater,
+                                private juce::Timer
 {
 public:
     QuillmoorAudioProcessor();
@@ -42,11 +44,24 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    /** The factory bank, as the host's programs. Any thread. */
     int getNumPrograms() override;
+    /** The bank's preset now loaded, or about to be; when the current sound
+        is no bank preset, the program last chosen. Lock-free, any thread. */
     int getCurrentProgram() override;
+    /** Loads the bank's preset at once on the message thread. From any other
+        thread (a host's audio thread) it only notes the number, without a
+        lock or an allocation; the message thread loads it within one
+        programPollMilliseconds, or earlier when the host saves its state. */
     void setCurrentProgram (int) override;
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override;
+
+    /** Loads a program noted off the message thread, if one waits. Message
+        thread, or a host's state call. */
+    void applyPendingProgram();
+
+    static constexpr int programPollMilliseconds = 50;
 
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -73,9 +88,19 @@ private:
     Transport readPlayHead() const;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void loadProgram (int index);
 
     const RawParameterPointers rawParameters;
     Engine engine;
+
+    // A program asked for off the message thread, or -1; and the one last loaded.
+    std::atomic<int> pendingProgram { -1 };
+    std::atomic<int> lastProgram { 0 };
+
+    // JUCE's own test for the message thread takes a lock; the audio thread
+    // compares its id with this one instead, kept by the message thread.
+    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #include "state/PresetLibrary.h"
 #include "state/PlainXml.h"
+#include "engine/Parameters.h"
 
 #include <cmath>
 #include <limits>
@@ -21,10 +22,23 @@ juce::File presetsDirectory()
     return makerDirectory().getChildFile ("Presets").getChildFile ("Quillmoor");
 }
 
-juce::File presetFileFor (const juce::String& name)
+juce::File presetFileIn (const juce::File& folder, const juce::String& name)
 {
     // Not withFileExtension: a dot inside the name is part of the name.
-    return presetsDirectory().getChildFile (name + "." + presetExtension);
+    return folder.getChildFile (name + "." + presetExtension);
+}
+
+juce::File presetFileFor (const juce::String& name)
+{
+    return presetFileIn (presetsDirectory(), name);
+}
+
+juce::String presetNameOf (const juce::File& file)
+{
+    const auto fileName = file.getFileName();
+    const auto suffix = "." + presetExtension;
+
+    return fileName.endsWithIgnoreCase (suffix) ? fileName.dropLastCharacters (suffix.length()) : fileName;
 }
 
 juce::File getDefaultPresetFile()
@@ -143,16 +157,19 @@ void replaceParameterTree (juce::AudioProcessorValueTreeState& apvts, juce::XmlE
     apvts.replaceState (juce::ValueTree::fromXml (tree));
 }
 
-juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& apvts, LfoSeedStore* seedStore)
+juce::Result loadPresetData (const void* data, size_t size, juce::AudioProcessorValueTreeState& apvts, LfoSeedStore* seedStore)
 {
-    std::unique_ptr<juce::XmlElement> xml;
-    juce::MemoryBlock bytes;
-
-    if (file.existsAsFile() && file.loadFileAsData (bytes))
-        xml = parsePlainXml (bytes.getData(), bytes.getSize());
+    auto xml = parsePlainXml (data, size);
 
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    // Oversampling is the instance's quality setting, not part of a sound: its
+    // element, where it stands (the tree's order is what a save writes), takes
+    // the current value.
+    if (auto* oversampling = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (idOf (Param::oversampling))))
+        if (auto* element = xml->getChildByAttribute ("id", oversampling->paramID))
+            element->setAttribute ("value", oversampling->convertFrom0to1 (oversampling->getValue()));
 
     const auto seeds = takeLfoSeeds (*xml);
     replaceParameterTree (apvts, *xml);
@@ -161,6 +178,16 @@ juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTr
         seedStore->setLfoSeeds (*seeds);
 
     return juce::Result::ok();
+}
+
+juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& apvts, LfoSeedStore* seedStore)
+{
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+        return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    return loadPresetData (bytes.getData(), bytes.getSize(), apvts, seedStore);
 }
 
 juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file, std::optional<LfoSeeds> seeds)
@@ -191,7 +218,7 @@ juce::StringArray getPresetNames()
         return names;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*." + presetExtension, juce::File::findFiles))
-        names.add (entry.getFile().getFileNameWithoutExtension());
+        names.add (presetNameOf (entry.getFile()));
 
     names.sortNatural();
     return names;

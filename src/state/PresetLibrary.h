@@ -21,9 +21,17 @@ juce::File presetsDirectory();
 /** The maker folder that holds the presets and the preferences file. */
 juce::File makerDirectory();
 
-/** The file of the preset called `name`; the extension goes after the whole
-    name, so "Lead.2" is "Lead.2.qmp". */
+/** The one place a preset's file name is made: the extension goes after the
+    whole name, so "Lead.2" is "Lead.2.qmp" in `folder`. */
+juce::File presetFileIn (const juce::File& folder, const juce::String& name);
+
+/** The file of the preset called `name` in the preset folder. */
 juce::File presetFileFor (const juce::String& name);
+
+/** The preset name a file stands for: its name without a trailing ".qmp"
+    (any case), and nothing else removed, so "Lead.2.qmp" is "Lead.2" and a
+    chosen "Lead.2" stays "Lead.2". */
+juce::String presetNameOf (const juce::File&);
 
 juce::File getDefaultPresetFile();
 
@@ -54,8 +62,12 @@ std::optional<LfoSeeds> takeLfoSeeds (juce::XmlElement& root);
     read or parsed changes nothing. Parameters the file leaves out, or gives
     no finite value, keep their current values. Seeds in the file go to
     `seeds` when one is given; a file without them leaves the LFOs' random
-    waves as they are. */
+    waves as they are. Oversampling keeps its current value whatever the file
+    says: it belongs to the instance, not to a sound. */
 juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState&, LfoSeedStore* seeds = nullptr);
+
+/** The same from a preset file's bytes (the factory bank's, for one). */
+juce::Result loadPresetData (const void* data, size_t size, juce::AudioProcessorValueTreeState&, LfoSeedStore* seeds = nullptr);
 
 /** Writes the tree, with the seeds when given, as indented XML through a
     temporary file, so a failed write leaves an existing preset intact. */

@@ -1,4 +1,5 @@
 #include "state/PresetState.h"
+#include "state/FactoryBank.h"
 #include "state/PresetLibrary.h"
 
 namespace quillmoor
@@ -26,8 +27,19 @@ juce::String PresetState::name() const
 
 void PresetState::setName (const juce::String& newName)
 {
+    setCurrent (newName, -1);
+}
+
+void PresetState::setRestoredName (const juce::String& newName)
+{
+    setCurrent (newName, factoryIndexOf (newName));
+}
+
+void PresetState::setCurrent (const juce::String& newName, int newFactoryIndex)
+{
     const std::lock_guard<std::mutex> lock (nameLock);
     presetName = newName;
+    currentFactoryIndex.store (newFactoryIndex, std::memory_order_release);
 }
 
 juce::String PresetState::displayName (const juce::AudioProcessorValueTreeState& apvts) const
@@ -63,15 +75,48 @@ void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const j
     }
     else if (startupPresetName.isNotEmpty())
     {
+        const auto index = factoryIndexOf (startupPresetName);
+
         if (const auto startupFile = presetFileFor (startupPresetName); startupFile.existsAsFile())
         {
             load (startupFile, apvts);
-            setName (startupPresetName);
+            // An untouched copy of the bank's preset is the bank's preset.
+            const bool isBanks = index >= 0 && factoryPresets()[(size_t) index].isSameAs (startupFile);
+            setCurrent (startupPresetName, isBanks ? index : -1);
+        }
+        else if (index >= 0)
+        {
+            loadFactoryPreset (apvts, index);
         }
     }
 
     // "INIT" counts as the defaults' own preset.
     markUnmodified (apvts);
+}
+
+juce::Result PresetState::loadFactoryPreset (juce::AudioProcessorValueTreeState& apvts, int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
+        return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    const auto& preset = factoryPresets()[(size_t) index];
+    auto result = loadPresetData (preset.data, (size_t) preset.size, apvts, seeds);
+    setCurrent (preset.name, index);
+    markUnmodified (apvts);
+    return result;
+}
+
+juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvts, const PresetList& list, int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) list.size()))
+        return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    const auto& entry = list[(size_t) index];
+
+    if (entry.isFactory())
+        return loadFactoryPreset (apvts, entry.factoryIndex);
+
+    return loadPresetAt (apvts, juce::StringArray (entry.name), 0);
 }
 
 juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvts, const juce::StringArray& names, int index)
@@ -86,28 +131,39 @@ juce::Result PresetState::loadPresetAt (juce::AudioProcessorValueTreeState& apvt
     return result;
 }
 
+int PresetState::indexIn (const PresetList& list) const
+{
+    juce::String currentName;
+    int currentIndex;
+    {
+        const std::lock_guard<std::mutex> lock (nameLock);
+        currentName = presetName;
+        currentIndex = currentFactoryIndex.load (std::memory_order_relaxed);
+    }
+    return indexOfPreset (list, currentName, currentIndex);
+}
+
 juce::Result PresetState::step (juce::AudioProcessorValueTreeState& apvts, int direction)
 {
-    const auto names = getPresetNames();
-    const int current = names.indexOf (name()); // exact, case-sensitive
+    const auto list = getPresetList();
+    const int current = indexIn (list);
 
     if (current < 0)
         return juce::Result::ok();
 
-    const int target = (current + direction + names.size()) % names.size();
-    return loadPresetAt (apvts, names, target);
+    const int size = (int) list.size();
+    return loadPresetAt (apvts, list, (current + direction + size) % size);
 }
 
 juce::Result PresetState::selectPreviousPreset (juce::AudioProcessorValueTreeState& apvts) { return step (apvts, -1); }
 juce::Result PresetState::selectNextPreset (juce::AudioProcessorValueTreeState& apvts)     { return step (apvts, +1); }
 
-juce::Result PresetState::savePresetAs (juce::AudioProcessorValueTreeState& apvts, juce::File chosen)
+juce::Result PresetState::savePresetAs (juce::AudioProcessorValueTreeState& apvts, const juce::File& chosen)
 {
-    if (! chosen.hasFileExtension (presetExtension))
-        chosen = chosen.withFileExtension (presetExtension);
-
-    auto result = save (apvts, chosen);
-    setName (chosen.getFileNameWithoutExtension());
+    // What the user typed is the name, dots and all; only the extension is added.
+    const auto chosenName = presetNameOf (chosen);
+    auto result = save (apvts, presetFileIn (chosen.getParentDirectory(), chosenName));
+    setName (chosenName);
 
     if (result.wasOk())
         markUnmodified (apvts);

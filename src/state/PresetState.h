@@ -2,6 +2,7 @@
 
 #include "engine/Parameters.h"
 #include "state/PresetLibrary.h"
+#include "state/PresetList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,7 +24,17 @@ struct PresetState
     /** The current name. Any thread may read it: hosts save their state
         off the message thread too. */
     juce::String name() const;
+
+    /** Sets the name as a plain label, of no preset of the bank. */
     void setName (const juce::String&);
+
+    /** After a host restored a state: the name, taken as the bank's preset
+        when the bank has one of that name (the state keeps only the name). */
+    void setRestoredName (const juce::String&);
+
+    /** The bank's index of the current preset; -1 when it is a user file or
+        no preset at all. Lock-free, for any thread. */
+    int factoryIndex() const noexcept { return currentFactoryIndex.load (std::memory_order_acquire); }
 
     /** What the footer shows: the name, with a trailing " *" once a parameter
         has moved away from the values the preset was loaded or saved with. */
@@ -42,18 +53,32 @@ struct PresetState
         processor sets it. Without it presets carry no seeds. */
     LfoSeedStore* seeds = nullptr;
 
-    /** Start-up: the user's default state, else `startupPresetName`, else the defaults as "INIT". */
+    /** Start-up: the user's default state, else the user's own file of
+        `startupPresetName`, else the bank's preset of that name, else the
+        defaults as "INIT". */
     void initialise (juce::AudioProcessorValueTreeState&, const juce::String& startupPresetName);
 
+    /** Loads the bank's preset at `index`. The bank is read-only: nothing
+        here ever writes it. */
+    juce::Result loadFactoryPreset (juce::AudioProcessorValueTreeState&, int index);
+
+    /** Loads the entry at `index` of a list from getPresetList. */
+    juce::Result loadPresetAt (juce::AudioProcessorValueTreeState&, const PresetList&, int index);
+
+    /** Loads the user's file of the name at `index`. */
     juce::Result loadPresetAt (juce::AudioProcessorValueTreeState&, const juce::StringArray& names, int index);
 
-    /** Step through the folder's presets from the current one, wrapping round.
-        Nothing happens while the current name is not in the folder. */
+    /** Where the current preset stands in `list`, or -1. */
+    int indexIn (const PresetList& list) const;
+
+    /** Step through getPresetList from the current preset, wrapping round.
+        Nothing happens while the current preset is not in the list. */
     juce::Result selectPreviousPreset (juce::AudioProcessorValueTreeState&);
     juce::Result selectNextPreset (juce::AudioProcessorValueTreeState&);
 
-    /** Saves to the file the user chose, forcing the preset extension. */
-    juce::Result savePresetAs (juce::AudioProcessorValueTreeState&, juce::File chosen);
+    /** Saves to the file the user chose: its name, less a ".qmp" already
+        there, is the preset's name, and the preset extension goes after it. */
+    juce::Result savePresetAs (juce::AudioProcessorValueTreeState&, const juce::File& chosen);
 
     /** Saves the current state as the one new instances start from. */
     juce::Result saveAsDefault (juce::AudioProcessorValueTreeState&);
@@ -65,6 +90,7 @@ struct PresetState
 private:
     juce::Result step (juce::AudioProcessorValueTreeState&, int direction);
     juce::Result load (const juce::File&, juce::AudioProcessorValueTreeState&);
+    void setCurrent (const juce::String& name, int factoryIndex);
     juce::Result save (juce::AudioProcessorValueTreeState&, const juce::File&);
 
     // Normalised values; atomics because a host may restore a state off the message thread.
@@ -73,6 +99,7 @@ private:
     // A string cannot be swapped atomically; the lock is only ever held for a copy.
     mutable std::mutex nameLock;
     juce::String presetName { "INIT" };
+    std::atomic<int> currentFactoryIndex { -1 };
 };
 
 } // namespace quillmoor

@@ -4,6 +4,7 @@
 #include "editor/Footer.h"
 #include "panel/MainComponent.h"
 #include "engine/PluginProcessor.h"
+#include "state/FactoryBank.h"
 #include "state/PresetLibrary.h"
 
 #include <thread>
@@ -53,7 +54,27 @@ struct MenuEntry
     int id;
     bool separator, enabled, ticked, hasAction;
     juce::Colour colour;
+    bool header = false;
 };
+
+/** The names of the list's user files, in its order. */
+juce::StringArray userNamesOf (const PresetList& list)
+{
+    juce::StringArray names;
+    for (const auto& entry : list)
+        if (! entry.isFactory())
+            names.add (entry.name);
+    return names;
+}
+
+/** The list's index of the user's file `name`. */
+int userIndexOf (const PresetList& list, const juce::String& name)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (! list[i].isFactory() && list[i].name == name)
+            return (int) i;
+    return -1;
+}
 
 std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
 {
@@ -62,7 +83,7 @@ std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
     {
         const auto& item = it.getItem();
         entries.push_back ({ item.text, item.itemID, item.isSeparator, item.isEnabled, item.isTicked,
-                             item.action != nullptr, item.colour });
+                             item.action != nullptr, item.colour, item.isSectionHeader });
     }
     return entries;
 }
@@ -149,35 +170,52 @@ TEST_F (FooterTest, PresetMenuListsSortedNamesAndColoursTheCurrentOne)
 
     QuillmoorAudioProcessor processor;
     Footer footer (processor.editorContext());
-    const auto names = footer.getPresetNames();
-    ASSERT_EQ (names, juce::StringArray ({ "a1", "B2", "b10" }));
+    const auto list = footer.getPresetList();
+    ASSERT_EQ (userNamesOf (list), juce::StringArray ({ "a1", "B2", "b10" }));
+    ASSERT_EQ (list.size(), (size_t) numFactoryPresets + 3);
 
-    // While the name is "INIT", no entry is coloured.
+    // The save entry, then the bank under FACTORY, then the user's files under USER.
+    juce::StringArray texts { "SAVE PRESET...", "", "FACTORY" };
+    for (const auto& preset : factoryPresets())
+        texts.add (preset.name);
+    texts.addArray ({ "USER", "a1", "B2", "b10" });
+
+    const auto check = [&] (const juce::String& coloured)
     {
-        const auto entries = entriesOf (footer.buildPresetMenu (names));
-        ASSERT_EQ (entries.size(), 5u);
-        EXPECT_EQ (entries[0].text, "SAVE PRESET...");
+        const auto entries = entriesOf (footer.buildPresetMenu (list));
+        ASSERT_EQ ((int) entries.size(), texts.size());
         EXPECT_TRUE (entries[0].hasAction);
         EXPECT_LE (entries[0].id, 0); // its result loads nothing
         EXPECT_TRUE (entries[1].separator);
 
+        int listIndex = 0;
         for (size_t i = 2; i < entries.size(); ++i)
         {
-            EXPECT_EQ (entries[i].text, names[(int) i - 2]);
-            EXPECT_EQ (entries[i].id, (int) i - 1);
-            EXPECT_TRUE (entries[i].enabled);
-            EXPECT_FALSE (entries[i].ticked);
-            EXPECT_EQ (entries[i].colour, juce::Colour());
+            const auto& entry = entries[i];
+            SCOPED_TRACE (entry.text);
+            EXPECT_EQ (entry.text, texts[(int) i]);
+            if (entry.header)
+                continue;
+
+            EXPECT_EQ (entry.id, listIndex + 1);
+            EXPECT_EQ (entry.text, list[(size_t) listIndex].name);
+            EXPECT_TRUE (entry.enabled);
+            EXPECT_FALSE (entry.ticked);
+            EXPECT_EQ (entry.colour, entry.text == coloured ? currentPresetColour : juce::Colour());
+            ++listIndex;
         }
-    }
+        EXPECT_EQ (listIndex, (int) list.size());
+    };
+
+    // A new instance starts at the bank's start-up preset.
+    check ("Dazar_Avo");
+
+    // While the name is "INIT", no entry is coloured.
+    processor.presetState.setName ("INIT");
+    check ({});
 
     processor.presetState.setName ("B2");
-    const auto entries = entriesOf (footer.buildPresetMenu (names));
-    ASSERT_EQ (entries.size(), 5u);
-    EXPECT_EQ (entries[2].colour, juce::Colour());
-    EXPECT_EQ (entries[3].text, "B2");
-    EXPECT_EQ (entries[3].colour, currentPresetColour);
-    EXPECT_EQ (entries[4].colour, juce::Colour());
+    check ("B2");
 }
 
 TEST (FooterFirstUse, TheFolderAppearsWithTheFirstSave)
@@ -185,7 +223,7 @@ TEST (FooterFirstUse, TheFolderAppearsWithTheFirstSave)
     makerDirectory().deleteRecursively();
     QuillmoorAudioProcessor processor;
     Footer footer (processor.editorContext());
-    EXPECT_TRUE (footer.buildPresetMenu (footer.getPresetNames()).containsAnyActiveItems());
+    EXPECT_TRUE (footer.buildPresetMenu (footer.getPresetList()).containsAnyActiveItems());
     EXPECT_FALSE (makerDirectory().exists());
 
     footer.saveCurrentStateAsDefault();
@@ -193,16 +231,20 @@ TEST (FooterFirstUse, TheFolderAppearsWithTheFirstSave)
     makerDirectory().deleteRecursively();
 }
 
-TEST_F (FooterTest, EmptyFolderGivesOnlyTheSaveEntry)
+TEST_F (FooterTest, EmptyFolderGivesTheSaveEntryAndTheFactoryBank)
 {
     QuillmoorAudioProcessor processor;
     presetsDirectory().deleteRecursively();
     Footer footer (processor.editorContext());
 
-    const auto entries = entriesOf (footer.buildPresetMenu (footer.getPresetNames()));
-    ASSERT_EQ (entries.size(), 2u);
+    const auto entries = entriesOf (footer.buildPresetMenu (footer.getPresetList()));
+    ASSERT_EQ (entries.size(), 3u + numFactoryPresets);
     EXPECT_EQ (entries[0].text, "SAVE PRESET...");
     EXPECT_TRUE (entries[1].separator);
+    EXPECT_TRUE (entries[2].header);
+    EXPECT_EQ (entries[2].text, "FACTORY");
+    for (size_t i = 0; i < numFactoryPresets; ++i)
+        EXPECT_EQ (entries[3 + i].text, factoryPresets()[i].name);
 }
 
 TEST_F (FooterTest, ChoosingTheThirdEntryLoadsTheThirdName)
@@ -212,15 +254,22 @@ TEST_F (FooterTest, ChoosingTheThirdEntryLoadsTheThirdName)
     writePreset ("a1", 3000.0f);
 
     QuillmoorAudioProcessor processor;
+    processor.presetState.setName ("INIT");
     Footer footer (processor.editorContext());
-    const auto names = footer.getPresetNames();
+    const auto list = footer.getPresetList();
 
-    footer.handlePresetMenuResult (names, 0); // dismissed
+    footer.handlePresetMenuResult (list, 0); // dismissed
     EXPECT_EQ (processor.presetState.name(), "INIT");
-    footer.handlePresetMenuResult (names, -1); // "SAVE PRESET..."
+    footer.handlePresetMenuResult (list, -1); // "SAVE PRESET..."
     EXPECT_EQ (processor.presetState.name(), "INIT");
 
-    footer.handlePresetMenuResult (names, 3);
+    // The third entry is the bank's third preset.
+    footer.handlePresetMenuResult (list, 3);
+    EXPECT_EQ (processor.presetState.name(), factoryPresets()[2].name);
+    EXPECT_EQ (processor.presetState.factoryIndex(), 2);
+
+    // The third of the user's files.
+    footer.handlePresetMenuResult (list, numFactoryPresets + 3);
     EXPECT_EQ (processor.presetState.name(), "b10");
     EXPECT_EQ (value (processor, "Cutoff"), 1000.0f);
 
@@ -235,20 +284,31 @@ TEST_F (FooterTest, PreviousAndNextWrapAndDoNothingWhileInit)
     writePreset ("a1", 3000.0f);
 
     QuillmoorAudioProcessor processor;
+    processor.presetState.setName ("INIT");
     Footer footer (processor.editorContext());
 
     footer.getNextButton().onClick();
     footer.getPreviousButton().onClick();
     EXPECT_EQ (processor.presetState.name(), "INIT");
 
+    // One list: the bank, then the user's files, round and round.
     processor.presetState.setName ("b10");
     footer.getNextButton().onClick();
-    EXPECT_EQ (processor.presetState.name(), "a1");
-    EXPECT_EQ (value (processor, "Cutoff"), 3000.0f);
+    EXPECT_EQ (processor.presetState.name(), "Dazar_Avo");
+    EXPECT_EQ (processor.presetState.factoryIndex(), 0);
 
     footer.getPreviousButton().onClick();
     EXPECT_EQ (processor.presetState.name(), "b10");
     EXPECT_EQ (value (processor, "Cutoff"), 1000.0f);
+
+    footer.getPreviousButton().onClick();
+    EXPECT_EQ (processor.presetState.name(), "B2");
+    EXPECT_EQ (value (processor, "Cutoff"), 2000.0f);
+
+    processor.presetState.loadFactoryPreset (processor.apvts, numFactoryPresets - 1);
+    footer.getNextButton().onClick();
+    EXPECT_EQ (processor.presetState.name(), "a1");
+    EXPECT_EQ (value (processor, "Cutoff"), 3000.0f);
 }
 
 TEST_F (FooterTest, SettingsMenuHasSixEntriesEndingWithTheVersion)
@@ -450,25 +510,26 @@ TEST_F (FooterTest, FailedLoadIsShownOnThePresetButtonUntilItExpires)
 
     QuillmoorAudioProcessor processor;
     Footer footer (processor.editorContext());
-    const auto names = footer.getPresetNames();
-    ASSERT_EQ (names, juce::StringArray ({ "Broken", "Good" }));
+    const auto names = footer.getPresetList();
+    ASSERT_EQ (userNamesOf (names), juce::StringArray ({ "Broken", "Good" }));
+    const auto broken = userIndexOf (names, "Broken"), good = userIndexOf (names, "Good");
 
     footer.updatePresetName (processor.presetState.name());
-    EXPECT_EQ (footer.getPresetButton().getButtonText(), "INIT");
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), "Dazar_Avo");
 
-    footer.loadPresetAt (names, 0);
+    footer.loadPresetAt (names, broken);
     EXPECT_EQ (processor.presetState.name(), "Broken");
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
 
     // A later success replaces the failure at once.
-    footer.loadPresetAt (names, 1);
+    footer.loadPresetAt (names, good);
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Good");
 
     // Past its display time the failure gives way to the name.
     Footer::errorDisplayMilliseconds = 400;
-    footer.loadPresetAt (names, 0);
+    footer.loadPresetAt (names, broken);
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
 
@@ -489,7 +550,7 @@ TEST_F (FooterTest, FailedDefaultSaveIsShown)
     footer.saveCurrentStateAsDefault();
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Could not write preset to file.");
-    EXPECT_EQ (processor.presetState.name(), "INIT");
+    EXPECT_EQ (processor.presetState.name(), "Dazar_Avo");
 }
 
 TEST_F (FooterTest, AnEditedPresetShowsAMarkUntilAPresetIsLoadedOrSaved)
@@ -505,7 +566,8 @@ TEST_F (FooterTest, AnEditedPresetShowsAMarkUntilAPresetIsLoadedOrSaved)
         return panel.footer.getPresetButton().getButtonText();
     };
 
-    panel.footer.loadPresetAt (panel.footer.getPresetNames(), 1);
+    const auto list = panel.footer.getPresetList();
+    panel.footer.loadPresetAt (list, userIndexOf (list, "b10"));
     EXPECT_EQ (shown(), "b10");
 
     // Turning a knob in the editor marks it.
@@ -531,12 +593,12 @@ TEST_F (FooterTest, AnEditedPresetShowsAMarkUntilAPresetIsLoadedOrSaved)
     panel.filterSection.cut.knob->setValue (2000.0, juce::sendNotificationSync);
     EXPECT_EQ (shown(), "b10 *");
     panel.footer.getNextButton().onClick();
-    EXPECT_EQ (shown(), "a1");
+    EXPECT_EQ (shown(), "Dazar_Avo"); // past the last user file, round to the bank's first
 
     // Host automation, which sets the value off the message thread, marks it too.
     auto* resonance = static_cast<juce::AudioProcessorParameter*> (processor.apvts.getParameter ("Resonance"));
     std::thread ([resonance] { resonance->setValue (0.5f); }).join();
-    EXPECT_EQ (shown(), "a1 *");
+    EXPECT_EQ (shown(), "Dazar_Avo *");
 
     // Saving clears it, under the name it was saved as.
     panel.footer.savePresetTo (presetsDirectory().getChildFile ("Saved.qmp"));
@@ -573,11 +635,15 @@ TEST_F (FooterTest, IconsAndThePresetNameHaveTooltips)
     EXPECT_EQ (tooltipOf (footer.getNextButton()), "NEXT PRESET");
     EXPECT_EQ (tooltipOf (footer.getMenuButton()), "SETTINGS");
 
-    // "INIT" has no file.
+    // A factory preset has no file; "INIT" has none either.
+    footer.updatePresetName (processor.presetState.name());
+    EXPECT_EQ (tooltipOf (footer.getPresetButton()), "FACTORY PRESET");
+    processor.presetState.setName ("INIT");
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (tooltipOf (footer.getPresetButton()), "");
 
-    footer.loadPresetAt (footer.getPresetNames(), 0);
+    const auto list = footer.getPresetList();
+    footer.loadPresetAt (list, userIndexOf (list, "b10"));
     footer.updatePresetName (processor.presetState.displayName (processor.apvts));
     EXPECT_EQ (tooltipOf (footer.getPresetButton()), presetFileFor ("b10").getFullPathName());
 }

@@ -137,7 +137,7 @@ TEST_F (FooterWindow, ClosingTheEditorWithAMenuOpenIsSafe)
 
     editor = nullptr;
     EXPECT_TRUE (pumpUntil ([] { return openMenuItem ("b10") == nullptr; }));
-    EXPECT_EQ (processor.presetState.name(), "INIT");
+    EXPECT_EQ (processor.presetState.name(), "Dazar_Avo"); // the start-up preset, nothing loaded since
 }
 
 TEST_F (FooterWindow, SavePresetOpensTheDialogWithoutBlocking)
@@ -149,7 +149,7 @@ TEST_F (FooterWindow, SavePresetOpensTheDialogWithoutBlocking)
     ASSERT_TRUE (pumpUntil ([&] { return footer().getSaveChooser() != nullptr; }));
 
     // The dialog's answer, as the user would give it.
-    footer().savePresetTo (presetsDirectory().getChildFile ("Bass.txt"));
+    footer().savePresetTo (presetsDirectory().getChildFile ("Bass"));
     EXPECT_TRUE (presetFileFor ("Bass").existsAsFile());
     EXPECT_EQ (processor.presetState.name(), "Bass");
 

@@ -101,6 +101,8 @@ TEST_F (MainPanel, EveryChildSitsWhereTheLayoutSays)
 
 TEST_F (MainPanel, CablesRunFromSourceJackToTargetJack)
 {
+    // From the defaults, without the start-up preset's cable.
+    PresetState::initialiseParameters (processor.apvts, true);
     MainComponent panel (processor.editorContext());
     EXPECT_FALSE (panel.cableEnds (ModTarget::cutoff).has_value());
 

@@ -37,6 +37,8 @@ struct Values : ::testing::Test
 
 TEST_F (Values, PopupNamesTheControlThenTheParametersOwnText)
 {
+    // From the defaults, without the start-up preset's cable.
+    PresetState::initialiseParameters (processor.apvts, true);
     set ("Cutoff", 0.3f);
     popup().showFor (*panel().filterSection.cut.knob);
     EXPECT_TRUE (popup().isVisible());

@@ -4,6 +4,8 @@
 
 #include "engine/PluginProcessor.h"
 #include "engine/ValueText.h"
+#include "hosting/MessagePump.h"
+#include "state/FactoryBank.h"
 #include "render/Vst3HostState.h"
 #include "support/Lv2Host.h"
 #include "support/PluginHost.h"
@@ -119,6 +121,7 @@ const Sound sounds[] {
 juce::MemoryBlock blobFor (const Sound& sound)
 {
     QuillmoorAudioProcessor processor;
+    PresetState::initialiseParameters (processor.apvts, true); // from the defaults, not the start-up preset
     setParameters (processor, sound.values);
     processor.setLfoSeeds ({ 12345u, 678910u });
     juce::MemoryBlock blob;
@@ -213,8 +216,12 @@ TEST (Formats, SameParametersNamesAndRanges)
     auto vst3ByName = byName (*vst3);
     auto lv2ByName = byName (*lv2);
 
-    ASSERT_EQ (lv2->getParameters().size(), vst3->getParameters().size());
-    ASSERT_EQ (lv2ByName.size(), (size_t) vst3->getParameters().size());
+    // JUCE's VST3 wrapper adds a "Program" parameter for the factory bank;
+    // LV2 hosts choose programs through the bundle's presets instead.
+    ASSERT_EQ (vst3ByName.count ("Program"), 1u);
+    vst3ByName.erase ("Program");
+    ASSERT_EQ (lv2->getParameters().size(), vst3->getParameters().size() - 1);
+    ASSERT_EQ (lv2ByName.size(), vst3ByName.size());
     ASSERT_NE (vst3->getBypassParameter(), nullptr);
     EXPECT_EQ (lv2ByName[vst3->getBypassParameter()->getName (100)], lv2->getBypassParameter());
 
@@ -319,3 +326,72 @@ TEST (Formats, StateSavedInOneFormatRestoresInTheOther)
         }
     }
 }
+
+namespace
+{
+/** The host sees 13 programs with the bank's names, and choosing each gives
+    that preset's name, values, seeds and sound. */
+void checkProgramList (Format format)
+{
+    {
+        auto plugin = load (format);
+        ASSERT_NE (plugin, nullptr);
+
+        ASSERT_EQ (plugin->getNumPrograms(), numFactoryPresets);
+        for (int i = 0; i < numFactoryPresets; ++i)
+            EXPECT_EQ (plugin->getProgramName (i), factoryPresets()[(size_t) i].name);
+
+        // Backwards, so each one is a change from the one before.
+        for (int i = numFactoryPresets - 1; i >= 0; --i)
+        {
+            const juce::String name { factoryPresets()[(size_t) i].name };
+            SCOPED_TRACE (name);
+
+            QuillmoorAudioProcessor reference;
+            ASSERT_TRUE (reference.presetState.loadFactoryPreset (reference.apvts, i).wasOk());
+            juce::MemoryBlock referenceBlob;
+            reference.getStateInformation (referenceBlob);
+
+            // The VST3 host hands the change to the plug-in from its message loop.
+            const auto savedName = [&] (juce::AudioPluginInstance& instance)
+            {
+                const auto xml = blobXml (pluginBlob (format, instance));
+                auto* element = xml != nullptr ? xml->getChildByName ("Preset_Name") : nullptr;
+                return element != nullptr ? element->getStringAttribute ("Preset_Name") : juce::String();
+            };
+            const auto choose = [&] (juce::AudioPluginInstance& instance)
+            {
+                instance.setCurrentProgram (i);
+                for (int wait = 0; wait < 200 && savedName (instance) != name; ++wait)
+                    runMessageLoopFor (10);
+                runMessageLoopFor (50);
+            };
+            choose (*plugin);
+
+            // The saved state holds the preset: its name, values and seeds.
+            const auto saved = blobXml (pluginBlob (format, *plugin));
+            ASSERT_NE (saved, nullptr);
+            EXPECT_EQ (savedName (*plugin), name);
+            EXPECT_EQ (saved->getStringAttribute ("LFO_Seeds"), lfoSeedsToText (reference.lfoSeeds()));
+            for (const auto& info : parameterTable)
+                EXPECT_EQ ((float) saved->getChildByAttribute ("id", info.id)->getDoubleAttribute ("value"),
+                           reference.apvts.getRawParameterValue (info.id)->load()) << info.id;
+
+            if (format == Format::vst3)
+                EXPECT_EQ (plugin->getCurrentProgram(), i);
+
+            // And a new instance given the program sounds as one given the preset's state.
+            auto programmed = load (format);
+            auto restored = load (format);
+            ASSERT_NE (programmed, nullptr);
+            ASSERT_NE (restored, nullptr);
+            choose (*programmed);
+            restoreBlob (format, *restored, referenceBlob);
+            EXPECT_EQ (firstDifference (run (*programmed, 512), run (*restored, 512)), -1);
+        }
+    }
+}
+} // namespace
+
+TEST (Formats, TheFactoryBankIsTheVst3HostsProgramList) { checkProgramList (Format::vst3); }
+TEST (Formats, TheFactoryBankIsTheLv2HostsProgramList) { checkProgramList (Format::lv2); }

@@ -75,13 +75,18 @@ TEST (HostedPlugin, BusesAndMidi)
     EXPECT_EQ (plugin->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
 }
 
-TEST (HostedPlugin, HostSeesTheParametersInOrderPlusBypass)
+TEST (HostedPlugin, HostSeesTheParametersInOrderPlusBypassAndProgram)
 {
     auto plugin = PluginHost::load();
     ASSERT_NE (plugin, nullptr);
 
     const auto& parameters = plugin->getParameters();
-    ASSERT_EQ (parameters.size(), 31);
+    ASSERT_EQ (parameters.size(), 32);
+
+    // JUCE's wrapper makes the factory bank a program list with its own
+    // program-change parameter, last.
+    EXPECT_EQ (parameters[31]->getName (100), "Program");
+    EXPECT_EQ (parameters[31]->getNumSteps(), 13);
 
     // Everything but Oversampling, which is a per-instance setting.
     for (int i = 0; i < 30; ++i)
@@ -95,7 +100,7 @@ TEST (HostedPlugin, HostSeesTheParametersInOrderPlusBypass)
     // Defaults as the host shows them; the texts carry their units, so no label repeats them.
     for (int i = 0; i < 30; ++i)
     {
-        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), hostDefaultTexts[i]) << "index " << i;
+        EXPECT_EQ (parameters[i]->getText (parameters[i]->getDefaultValue(), 100), hostDefaultTexts[i]) << "index " << i;
         EXPECT_EQ (parameters[i]->getLabel(), "") << "index " << i;
     }
 }

@@ -1,5 +1,5 @@
 // One processor worked from every side at once, as a host does: an audio
-// thread in 32-sample blocks, an automation thread on every parameter, a
+// thread in 32-sample blocks (now and then choosing a program), an automation thread on every parameter, a
 // thread saving the state as hosts do when autosaving, and the message thread
 // saving and restoring states, saving, loading and stepping presets, running
 // the randomiser and opening and closing the editor in a window. It runs for
@@ -260,7 +260,7 @@ TEST (ThreadStress, EveryThreadAtOnceLosesNothing)
     processor.addListener (&host);
     processor.prepareToPlay (48000.0, 32);
 
-    std::atomic<bool> stopAudio { false }, stopAutomation { false };
+    std::atomic<bool> stopAudio { false }, stopAutomation { false }, programChanges { true };
     std::atomic<int> blocks { 0 }, nonFiniteBlocks { 0 }, automationChanges { 0 };
 
     std::thread audio ([&]
@@ -274,6 +274,10 @@ TEST (ThreadStress, EveryThreadAtOnceLosesNothing)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            // Now and then the host picks a program here, as some hosts do on their audio thread.
+            if (programChanges && blocks % 256 == 255)
+                processor.setCurrentProgram (random.nextInt (processor.getNumPrograms()));
 
             processor.processBlock (buffer, midi);
 
@@ -322,8 +326,9 @@ TEST (ThreadStress, EveryThreadAtOnceLosesNothing)
         ++steps;
     }
 
-    // Only the automation writes parameters behind the message thread's back.
+    // Only the automation and the audio thread's program changes work behind the message thread's back.
     stopAutomation = true;
+    programChanges = false;
     automation.join();
     runMessageLoopFor (100);
 

@@ -2,6 +2,8 @@
 // the settings, the sample rate or the block size. Only the thread inside
 // processBlock is counted; parameters are changed, as by a host, between blocks.
 
+#include "hosting/MessagePump.h"
+#include "state/FactoryBank.h"
 #include "support/AudioThreadCounts.h"
 #include "support/ProcessorHelpers.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace quillmoor;
@@ -204,4 +207,38 @@ TEST (AudioThread, LongerBlockThanPromisedAndNonFiniteInput)
         runBlocks (processor, poisoned, 64, watched);
         expectNone (watched);
     }
+}
+
+TEST (AudioThread, ProgramChangesFromTheAudioThread)
+{
+    // A host may choose a program on its audio thread, just before a block.
+    // There it is only noted; the message thread loads it afterwards.
+    HostedProcessor hosted;
+    auto& processor = hosted.processor;
+    processor.prepareToPlay (48000.0, 256);
+    setParameter (processor, "Oversampling", 2.0f);
+    Watched watched;
+
+    std::thread audioThread ([&]
+    {
+        juce::MidiBuffer midi;
+        auto audio = noise (256, 0.8f);
+        for (int program = 0; program < numFactoryPresets; ++program)
+        {
+            const CountOnThisThread counted;
+            processor.setCurrentProgram (program);
+            processor.processBlock (audio, midi);
+            watched.counts += counted.counts();
+            ++watched.blocks;
+        }
+    });
+    audioThread.join();
+    expectNone (watched);
+
+    const juce::String last { factoryPresets().back().name };
+    for (int i = 0; i < 100 && processor.presetState.name() != last; ++i)
+        runMessageLoopFor (QuillmoorAudioProcessor::programPollMilliseconds);
+    EXPECT_EQ (processor.presetState.name(), last);
+    EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets - 1);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("Oversampling")->load(), 2.0f);
 }

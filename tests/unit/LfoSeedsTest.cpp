@@ -62,12 +62,30 @@ TEST (LfoSeeds, FreshInstancesAndTheirTwoLfosDiffer)
     EXPECT_NE (first.lfoRandomWaves (0).smooth, first.lfoRandomWaves (1).smooth);
     EXPECT_NE (first.lfoRandomWaves (0).steps, second.lfoRandomWaves (0).steps);
 
-    // Same parameters, fresh patterns: two new instances sound different.
+    // Same parameters, other seeds: two instances sound different.
     QuillmoorAudioProcessor a, b;
+    a.setLfoSeeds (first.lfoSeeds());
+    b.setLfoSeeds (second.lfoSeeds());
     setParameters (a, randomWavesHeard);
     setParameters (b, randomWavesHeard);
-    EXPECT_NE (a.lfoSeeds(), b.lfoSeeds());
     EXPECT_NE (firstDifference (render (a), render (b)), -1);
+}
+
+TEST (LfoSeeds, NewInstancesStartWithTheStartUpPresetsSeeds)
+{
+    // Every new instance loads a preset (the bank's Dazar_Avo at least), and
+    // with it that preset's fixed seeds: two new instances sound alike.
+    const CleanPresetFolder folder;
+    const auto file = juce::File (QUILLMOOR_PRESETS_DIR).getChildFile ("Dazar_Avo.qmp");
+    const auto fileSeeds = lfoSeedsFromText (juce::parseXML (file)->getStringAttribute (lfoSeedsTag));
+    ASSERT_TRUE (fileSeeds.has_value());
+
+    QuillmoorAudioProcessor a, b;
+    EXPECT_EQ (a.lfoSeeds(), *fileSeeds);
+    EXPECT_EQ (b.lfoSeeds(), *fileSeeds);
+    setParameters (a, randomWavesHeard);
+    setParameters (b, randomWavesHeard);
+    EXPECT_EQ (firstDifference (render (a), render (b)), -1);
 }
 
 TEST (LfoSeeds, SeedTextHoldsOneWholeNumberPerLfo)
@@ -240,7 +258,8 @@ TEST (LfoSeeds, InstancesLoadingTheSamePresetRenderAlike)
     ASSERT_TRUE (fileSeeds.has_value());
 
     QuillmoorAudioProcessor a, b;
-    ASSERT_NE (a.lfoSeeds(), b.lfoSeeds());
+    a.setLfoSeeds ({ 1u, 2u });
+    b.setLfoSeeds ({ 3u, 4u });
     for (auto* p : { &a, &b })
     {
         ASSERT_TRUE (p->presetState.loadPresetAt (p->apvts, { "Random_Steps_SH" }, 0).wasOk());

@@ -54,7 +54,9 @@ const ExpectedParameter expectedParameters[] {
 
 TEST (ParameterTable, ProcessorHoldsEveryParameterInHostOrder)
 {
+    // A new instance starts at the start-up preset; a reset brings the defaults.
     QuillmoorAudioProcessor processor;
+    quillmoor::PresetState::initialiseParameters (processor.apvts, true);
     const auto& parameters = processor.getParameters();
 
     ASSERT_EQ (parameters.size(), (int) std::size (expectedParameters));

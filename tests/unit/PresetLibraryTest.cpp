@@ -1,3 +1,4 @@
+#include "state/FactoryBank.h"
 #include "state/Preferences.h"
 #include "state/PresetLibrary.h"
 #include "support/ProcessorHelpers.h"
@@ -118,16 +119,25 @@ TEST_F (PresetLibrary, TheFolderAppearsWithTheFirstSave)
 
 TEST_F (PresetLibrary, StartUpPrefersTheUserDefaultThenDazarAvo)
 {
+    // No preset folder at all: the bank's Dazar_Avo.
+    const auto& bank = factoryPresets()[0];
+    ASSERT_STREQ (bank.name, "Dazar_Avo");
+    const auto banksCutoff = (float) juce::parseXML (juce::String::fromUTF8 (bank.data, bank.size))
+                                 ->getChildByAttribute ("id", "Cutoff")->getDoubleAttribute ("value");
+    ASSERT_NE (banksCutoff, 500.0f);
     {
         QuillmoorAudioProcessor fresh;
-        EXPECT_EQ (fresh.presetState.name(), "INIT");
-        EXPECT_EQ (value (fresh, "Cutoff"), 11000.0f);
+        EXPECT_EQ (fresh.presetState.name(), "Dazar_Avo");
+        EXPECT_EQ (fresh.presetState.factoryIndex(), 0);
+        EXPECT_EQ (value (fresh, "Cutoff"), banksCutoff);
     }
 
+    // The user's own Dazar_Avo comes before the bank's.
     writePreset ("Dazar_Avo", { { "Cutoff", 500.0f } });
     {
         QuillmoorAudioProcessor withStartup;
         EXPECT_EQ (withStartup.presetState.name(), "Dazar_Avo");
+        EXPECT_EQ (withStartup.presetState.factoryIndex(), -1);
         EXPECT_EQ (value (withStartup, "Cutoff"), 500.0f);
     }
 
@@ -151,7 +161,8 @@ TEST_F (PresetLibrary, ListsNaturallyAndNavigatesWithWrapAround)
     auto& presets = processor.presetState;
     auto& apvts = processor.apvts;
 
-    // While the name is not in the folder, previous and next do nothing.
+    // While the name is not in the list, previous and next do nothing.
+    presets.setName ("INIT");
     EXPECT_TRUE (presets.selectNextPreset (apvts).wasOk());
     EXPECT_EQ (presets.name(), "INIT");
 
@@ -159,8 +170,13 @@ TEST_F (PresetLibrary, ListsNaturallyAndNavigatesWithWrapAround)
     EXPECT_EQ (presets.name(), "Lead.2");
     EXPECT_EQ (value (processor, "Bits"), 6.0f);
 
+    // The one list runs through the bank, then the user's files, and round.
     presets.selectNextPreset (apvts);
-    EXPECT_EQ (presets.name(), "a1");
+    EXPECT_EQ (presets.name(), "Dazar_Avo");
+    EXPECT_EQ (presets.factoryIndex(), 0);
+    presets.selectNextPreset (apvts);
+    EXPECT_EQ (presets.name(), "Warm_Lowpass");
+    presets.selectPreviousPreset (apvts);
     presets.selectPreviousPreset (apvts);
     EXPECT_EQ (presets.name(), "Lead.2");
     presets.selectPreviousPreset (apvts);
@@ -174,12 +190,27 @@ TEST_F (PresetLibrary, SaveAsForcesTheExtensionAndRoundTrips)
     setParameters (processor, { { "Cutoff", 1234.0f }, { "Filter_Type", 3.0f }, { "Amplitude", -7.5f },
                                 { "Rate_Mod_Source", 2.0f }, { "Rate_Mod_Depth", 0.25f } });
 
-    const auto chosen = presetsDirectory().getChildFile ("Bass.txt");
-    EXPECT_TRUE (processor.presetState.savePresetAs (processor.apvts, chosen).wasOk());
-    EXPECT_EQ (processor.presetState.name(), "Bass");
-    EXPECT_FALSE (chosen.exists());
+    // What the dialog returns, the file written and the name it gets: the
+    // extension is added after the whole name, never in place of a part of it.
+    const struct { const char* chosen; const char* written; const char* name; } cases[] {
+        { "Bass", "Bass.qmp", "Bass" },
+        { "Bass.QMP", "Bass.qmp", "Bass" },
+        { "Lead.2", "Lead.2.qmp", "Lead.2" },
+        { "Bass.txt", "Bass.txt.qmp", "Bass.txt" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        makerDirectory().deleteRecursively();
+        const auto chosen = presetsDirectory().getChildFile (c.chosen);
+        EXPECT_TRUE (processor.presetState.savePresetAs (processor.apvts, chosen).wasOk());
+        EXPECT_EQ (processor.presetState.name(), c.name);
+        EXPECT_EQ (presetFileFor (c.name), presetsDirectory().getChildFile (c.written));
+        EXPECT_EQ (presetsDirectory().findChildFiles (juce::File::findFiles, false).size(), 1);
+        EXPECT_TRUE (presetsDirectory().getChildFile (c.written).existsAsFile());
+    }
 
-    const auto file = presetsDirectory().getChildFile ("Bass.qmp");
+    const auto file = presetsDirectory().getChildFile ("Bass.txt.qmp");
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quillmoor LFO_Seeds=\"")) << text;
     EXPECT_TRUE (text.contains ("\">\r\n  <PARAM id=\"Amplitude\"")) << text;
@@ -192,6 +223,24 @@ TEST_F (PresetLibrary, SaveAsForcesTheExtensionAndRoundTrips)
     {
         auto* p = static_cast<juce::AudioParameterFloat*> (parameter);
         EXPECT_EQ (other.apvts.getRawParameterValue (p->getParameterID())->load(), p->get()) << p->getParameterID();
+    }
+}
+
+TEST_F (PresetLibrary, SavingADottedNameBesideItsStemKeepsBoth)
+{
+    writePreset ("Lead", { { "Cutoff", 400.0f } });
+
+    QuillmoorAudioProcessor processor;
+    setParameter (processor, "Cutoff", 4000.0f);
+    ASSERT_TRUE (processor.presetState.savePresetAs (processor.apvts, presetsDirectory().getChildFile ("Lead.2")).wasOk());
+    EXPECT_EQ (processor.presetState.name(), "Lead.2");
+    EXPECT_EQ (getPresetNames(), juce::StringArray ({ "Lead", "Lead.2" }));
+
+    for (const auto& [name, cutoff] : { std::pair { "Lead", 400.0f }, std::pair { "Lead.2", 4000.0f } })
+    {
+        QuillmoorAudioProcessor other;
+        ASSERT_TRUE (loadPresetFile (presetFileFor (name), other.apvts).wasOk()) << name;
+        EXPECT_EQ (value (other, "Cutoff"), cutoff) << name;
     }
 }
 
@@ -272,7 +321,7 @@ TEST_F (PresetLibrary, SavedDefaultStartsEveryNewInstance)
     QuillmoorAudioProcessor processor;
     setParameter (processor, "LFOs_Mix", 12.0f);
     ASSERT_TRUE (processor.presetState.saveAsDefault (processor.apvts).wasOk());
-    EXPECT_EQ (processor.presetState.name(), "INIT");
+    EXPECT_EQ (processor.presetState.name(), "Dazar_Avo");
 
     QuillmoorAudioProcessor next;
     EXPECT_EQ (next.presetState.name(), "User_Default");

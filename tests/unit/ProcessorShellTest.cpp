@@ -19,9 +19,10 @@ TEST (ProcessorShell, Identity)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_EQ (processor.getNumPrograms(), 1);
+    // The factory bank is the host's list of programs; it starts at the first.
+    EXPECT_EQ (processor.getNumPrograms(), 13);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "Quillmoor");
+    EXPECT_EQ (processor.getProgramName (0), "Dazar_Avo");
     EXPECT_EQ (processor.getBypassParameter(), nullptr);
     EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
 

@@ -17,6 +17,14 @@ TEST (StateBlob, NewInstanceWritesDefaultsAndItsPresetName)
 {
     QuillmoorAudioProcessor processor;
     juce::MemoryBlock blob;
+
+    // A new instance starts at the start-up preset, from the bank when no file is there.
+    processor.getStateInformation (blob);
+    EXPECT_TRUE (blobText (blob).endsWith ("<Preset_Name Preset_Name=\"Dazar_Avo\"/></Quillmoor>")) << blobText (blob);
+
+    // Back at the defaults, unnamed.
+    quillmoor::PresetState::initialiseParameters (processor.apvts, true);
+    processor.presetState.setName ("INIT");
     processor.getStateInformation (blob);
 
     ASSERT_GT (blob.getSize(), 9u);

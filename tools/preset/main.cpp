@@ -40,6 +40,8 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 
     quillmoor::QuillmoorAudioProcessor processor;
+    // A new instance starts at the bank's start-up preset; presets start from the defaults.
+    quillmoor::PresetState::initialiseParameters (processor.apvts, true);
 
     for (int i = 0; i < args.size() - 1; ++i)
     {

@@ -1,6 +1,7 @@
 #include "render/PresetBlob.h"
 
 #include "state/PlainXml.h"
+#include "state/PresetLibrary.h"
 #include "state/StateBlob.h"
 
 namespace quillmoor::render
@@ -40,7 +41,7 @@ juce::Result readPresetAsPluginState (const juce::File& presetFile, juce::Memory
         xml->removeChildElement (stale, true);
 
     xml->createNewChildElement (presetNameTag.toString())
-        ->setAttribute (presetNameTag, presetFile.getFileNameWithoutExtension());
+        ->setAttribute (presetNameTag, presetNameOf (presetFile));
 
     pluginState.reset();
     juce::AudioProcessor::copyXmlToBinary (*xml, pluginState);
