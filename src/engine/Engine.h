@@ -5,6 +5,7 @@
 #include "engine/FilterChannelState.h"
 #include "engine/LfoSeeds.h"
 #include "engine/ModRouting.h"
+#include "engine/ModulationReadout.h"
 #include "engine/ModTargets.h"
 #include "engine/OutputStage.h"
 #include "engine/Oversampler.h"
@@ -72,6 +73,9 @@ public:
     int latencySamples() const noexcept { return latencyOf (oversamplingChoice); }
     /** The same for any setting; 0 before prepare. */
     int latencyOf (int oversampling) const noexcept;
+
+    /** What the last block played, for the editor; the audio thread writes it. */
+    const ModulationReadout& modulationReadout() const noexcept { return readout; }
 
     // What the last block left behind, for checks and tools.
     const float* lane (ScratchBuffers::Lane lane) const noexcept { return scratch.read (lane); }
@@ -154,6 +158,8 @@ private:
     /** Linear steps from the previous span's last value to each new one. */
     static void raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept;
     void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
+    /** Once per block: the targets and LFO lanes at the span's last sample. */
+    void publishModulation (int lastSample, const BlockControls&) noexcept;
     const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
     const FilterCoefficients* fillFilterCoefficients (const float* cutoff, const float* resonance, int count) noexcept;
     const CrossfadeGains* fillCrossfadeGains (const float* mix, int count) noexcept;
@@ -219,6 +225,7 @@ private:
     /** Each target's source this block, and the lane that source fills. */
     std::array<ModSlot, numModTargets> modSlots {};
     std::array<const float*, numModTargets> modSourceLanes {};
+    ModulationReadout readout;
 
     // Per-sample values shared by both channels, sized with the scratch lanes.
     std::vector<FilterCoefficients> filterCoefficients;
