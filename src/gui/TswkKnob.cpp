@@ -1,5 +1,7 @@
 #include "gui/TswkKnob.h"
 
+#include <cmath>
+
 namespace quillmoor
 {
 
@@ -19,6 +21,27 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachKnob
 {
     knob.setParameter (state.getParameter (parameterID));
     return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, knob);
+}
+
+bool TswkKnob::setModulationArc (std::optional<tswk::gui::ModulationArc> arc)
+{
+    if (arc.has_value())
+    {
+        const auto step = [] (float proportion)
+        {
+            return proportion == proportion ? std::round (juce::jlimit (0.0f, 1.0f, proportion) * modulationSteps) / modulationSteps
+                                            : proportion;
+        };
+        arc->reach = step (arc->reach);
+        arc->live = step (arc->live);
+    }
+
+    if (arc == modulationArc)
+        return false;
+
+    modulationArc = arc;
+    repaint();
+    return true;
 }
 
 double TswkKnob::pixelsForRange() const

@@ -55,8 +55,30 @@ ModulatedKnob::ModulatedKnob (ModTarget modTarget, juce::Colour colour, juce::Au
     depthSlider->setColour (juce::Slider::thumbColourId, colour);
     styleCaption (caption, infoOf (modTarget).jackCaption);
 
-    knob->popupText = [this] { return juce::String (infoOf (target).jackCaption) + " " + parameterValueText (*knob); };
+    knob->popupText = [this] { return popupText(); };
     depthSlider->popupText = [this] { return depthPopupText (target, inputPoint.currentSource(), parameterValueText (*depthSlider)); };
+}
+
+bool ModulatedKnob::hasCable() const
+{
+    const int source = inputPoint.currentSource();
+    return source >= modSourceLfo1 && source <= modSourceLfoMix;
+}
+
+juce::String ModulatedKnob::popupText() const
+{
+    auto text = juce::String (infoOf (target).jackCaption) + " " + parameterValueText (*knob);
+    const auto* parameter = knob->getParameter();
+    if (readout == nullptr || parameter == nullptr || ! hasCable())
+        return text;
+
+    const float live = readout->target (target);
+    if (live != live)
+        return text;
+
+    const auto& range = parameter->getNormalisableRange();
+    return text + " " + ValuePopup::arrow + " "
+         + parameter->getText (range.convertTo0to1 (juce::jlimit (range.start, range.end, live)), 0);
 }
 
 void ModulatedKnob::layOut (juce::Rectangle<int> cell)

@@ -13,7 +13,9 @@ MainComponent::MainComponent (EditorContext editorContext)
       dryWet (ModTarget::dryWetMix, palette.output, context.parameters),
       amp ("AMP", palette.output, context.parameters, Param::amplitude),
       lfoMixSlider (createKnob (palette.lfo)),
-      footer (context)
+      footer (context),
+      modulationView (context.modulation, { &filterSection.cut, &filterSection.res, &loFiSection.rate, &loFiSection.bits, &dryWet },
+                      { &lfoMeters[0], &lfoMeters[1], &lfoMeters[2] })
 {
     tswk::gui::TWLookAndFeel::setBipolar (*dryWet.knob);
 
@@ -72,6 +74,9 @@ MainComponent::MainComponent (EditorContext editorContext)
 
     addAndMakeVisible (*lfoMixSlider);
 
+    for (auto& meter : lfoMeters)
+        addChildComponent (meter);
+
     for (int source = 1; source <= 3; ++source)
         addAndMakeVisible (outputPoints.add (new OutputPatchPoint (source)));
 
@@ -97,6 +102,7 @@ void MainComponent::addModulatedKnob (ModulatedKnob& group)
     addAndMakeVisible (group.inputPoint);
     addAndMakeVisible (group.caption);
     inputPoints[(size_t) group.target] = &group.inputPoint;
+    group.readout = context.modulation;
 }
 
 void MainComponent::addLabelledKnob (LabelledKnob& group)
@@ -186,12 +192,28 @@ void MainComponent::resized()
         dryWet.layOut (content);
     }
 
-    lfoModules[0]->layOut (contentOf (lfo1Background));
-    lfoModules[1]->layOut (contentOf (lfo2Background));
+    const tswk::gui::ModuleBackground* lfoBackgrounds[] { &lfo1Background, &lfo2Background };
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        auto& module = *lfoModules[lfo];
+        const auto content = contentOf (*lfoBackgrounds[lfo]);
+        module.layOut (content);
+
+        // From beside the sync button to the module's right margin, level with the rate.
+        const auto rate = module.rateControl.getBounds();
+        const int left = module.syncButton.getRight() + 14;
+        lfoMeters[(size_t) lfo].setBounds (left, rate.getCentreY() - LfoMeter::preferredHeight / 2,
+                                           juce::jmax (0, content.getRight() - 10 - left), LfoMeter::preferredHeight);
+    }
 
     const auto mixContent = contentOf (lfoMixBackground);
     lfoMixSlider->setBounds (lfoMixBackground.getX() + 15, mixContent.getY() + (mixContent.getHeight() - 20) / 2,
                              juce::jmax (0, lfoMixBackground.getWidth() - 30), 20);
+
+    // As wide as the mix slider, in the middle of the space above it.
+    const auto slider = lfoMixSlider->getBounds();
+    lfoMeters[2].setBounds (slider.getX(), mixContent.getY() + (slider.getY() - mixContent.getY() - LfoMeter::preferredHeight) / 2,
+                            slider.getWidth(), LfoMeter::preferredHeight);
 
     const tswk::gui::ModuleBackground* jackHomes[] { &lfo1Background, &lfo2Background, &lfoMixBackground };
     for (int i = 0; i < outputPoints.size(); ++i)
@@ -290,6 +312,8 @@ void MainComponent::refresh()
         sourcesChanged = sourcesChanged || value != lastSourceValues[target];
         lastSourceValues[target] = value;
     }
+
+    modulationView.followCables();
 
     const bool dragging = isDragAndDropActive();
 

@@ -4,6 +4,7 @@
 #include "gui/LookAndFeel.h"
 #include "gui/ModuleBackground.h"
 #include "panel/ControlGroups.h"
+#include "panel/ModulationView.h"
 
 #include "editor/EditorContext.h"
 #include "engine/ModTargets.h"
@@ -70,6 +71,12 @@ public:
     std::unique_ptr<TswkKnob> lfoMixSlider;
     std::unique_ptr<SliderAttachment> lfoMixAttachment;
     Footer footer;
+    /** The outputs of LFO 1, LFO 2 (beside their sync buttons) and the LFO
+        mix (above its slider); shown while a cable is in. */
+    std::array<LfoMeter, numLfoLanes> lfoMeters;
+    /** Arcs on the patched knobs and the LFO meters; declared last so it
+        stops before what it draws on goes. */
+    ModulationView modulationView;
 
     const juce::OwnedArray<OutputPatchPoint>& getOutputPoints() const noexcept { return outputPoints; }
 

@@ -4,11 +4,16 @@
 
 #include "support/AudioThreadCounts.h"
 #include "support/ProcessorHelpers.h"
+#include "editor/PluginEditor.h"
+#include "hosting/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace quillmoor;
@@ -204,4 +209,37 @@ TEST (AudioThread, LongerBlockThanPromisedAndNonFiniteInput)
         runBlocks (processor, poisoned, 64, watched);
         expectNone (watched);
     }
+}
+
+TEST (AudioThread, EditorOpenAndAnimating)
+{
+    // The audio on a thread of its own while the editor reads what it plays
+    // and animates on the message thread, as in a host.
+    HostedProcessor hosted;
+    auto& processor = hosted.processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<QuillmoorAudioProcessorEditor> editor (static_cast<QuillmoorAudioProcessorEditor*> (processor.createEditor()));
+    auto& view = editor->getMainComponent().modulationView;
+
+    std::atomic<bool> running { true };
+    Watched watched;
+    std::thread audioThread ([&]
+    {
+        auto audio = noise (512, 0.8f);
+        while (running)
+        {
+            runBlocks (processor, audio, 512, watched);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    runMessageLoopFor (600);
+    running = false;
+    audioThread.join();
+
+    expectNone (watched);
+    EXPECT_GT (watched.blocks, 10);
+    EXPECT_TRUE (view.isAnimating());
+    EXPECT_GT (view.getRepaintCount(), 5) << "the editor animated";
+    editor = nullptr;
 }
