@@ -123,6 +123,9 @@ LFOModule::LFOModule (juce::AudioProcessorValueTreeState& state, int lfo, const 
                                            : "Free rate in Hz. Click to follow the host's tempo.";
     };
     connectorDrawable->setAlpha (0.2f);
+    // Drawables paint unclipped, and with its alpha this one would then
+    // composite a layer as large as every repaint of the panel, wherever it is.
+    connectorDrawable->setPaintingIsUnclipped (false);
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         state, idOf (lfoParameter (lfo, Param::lfo1Sync)), syncButton);
 }
