@@ -241,9 +241,48 @@ std::optional<std::pair<juce::Point<int>, juce::Point<int>>> MainComponent::cabl
     return std::make_pair (centreOf (*outputPoints[source - 1]), centreOf (*input));
 }
 
+namespace
+{
+    /** The smallest box around a quadratic curve: its ends and, on each axis,
+        the turning point where the curve has one. */
+    juce::Rectangle<float> curveBounds (juce::Point<float> p0, juce::Point<float> p1, juce::Point<float> p2)
+    {
+        auto range = [] (float a, float b, float c)
+        {
+            float low = juce::jmin (a, c), high = juce::jmax (a, c);
+            const float denominator = a - 2.0f * b + c;
+            if (denominator != 0.0f)
+            {
+                const float t = (a - b) / denominator;
+                if (t > 0.0f && t < 1.0f)
+                {
+                    const float turn = (1.0f - t) * (1.0f - t) * a + 2.0f * (1.0f - t) * t * b + t * t * c;
+                    low = juce::jmin (low, turn);
+                    high = juce::jmax (high, turn);
+                }
+            }
+            return juce::Range<float> (low, high);
+        };
+        const auto x = range (p0.x, p1.x, p2.x), y = range (p0.y, p1.y, p2.y);
+        return { x.getStart(), y.getStart(), x.getLength(), y.getLength() };
+    }
+}
+
+juce::Rectangle<int> MainComponent::cableBounds (juce::Point<int> start, juce::Point<int> end, float thickness)
+{
+    const auto control = cableControlPoint (start, end);
+    return curveBounds (start.toFloat(), control.toFloat(), end.toFloat()).expanded (thickness + 2.0f).getSmallestIntegerContainer();
+}
+
 void MainComponent::drawCable (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour, float thickness) const
 {
     const auto control = cableControlPoint (start, end);
+
+    // An animated knob or meter repaints only its own small area, which most
+    // cables miss; stroking them anyway would cost most of such a frame.
+    if (! g.clipRegionIntersects (cableBounds (start, end, thickness)))
+        return;
+
     juce::Path cable;
     cable.startNewSubPath (start.toFloat());
     cable.quadraticTo (control.toFloat(), end.toFloat());

@@ -40,6 +40,9 @@ public:
     /** Control point of a cable: 48 pixels below the middle of the straight line. */
     static juce::Point<int> cableControlPoint (juce::Point<int> start, juce::Point<int> end);
 
+    /** A box that holds every pixel a cable's stroke touches. */
+    static juce::Rectangle<int> cableBounds (juce::Point<int> start, juce::Point<int> end, float thickness);
+
     static constexpr int width = 640;
     static constexpr int height = 400;
 

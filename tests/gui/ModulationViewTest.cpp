@@ -184,3 +184,27 @@ TEST_F (ModulationDisplay, AFrameRepaintsOnlyWhatMoved)
     // The frame interval keeps the rate at or under 30 frames a second.
     EXPECT_GE (ModulationView::frameIntervalMs * 30, 1000);
 }
+
+TEST (CableBounds, HoldEveryStrokedCable)
+{
+    // A frame repaints small areas and skips the cables whose box misses
+    // them, so the box must hold the whole stroke, wherever the ends are.
+    juce::Random random (7);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const juce::Point<int> start (random.nextInt (640), random.nextInt (400)), end (random.nextInt (640), random.nextInt (400));
+        const auto control = MainComponent::cableControlPoint (start, end);
+        juce::Path cable;
+        cable.startNewSubPath (start.toFloat());
+        cable.quadraticTo (control.toFloat(), end.toFloat());
+
+        for (const float thickness : { 2.0f, 3.0f })
+        {
+            juce::Path stroke;
+            juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (stroke, cable);
+            const auto box = MainComponent::cableBounds (start, end, thickness).toFloat();
+            ASSERT_TRUE (box.contains (stroke.getBounds().expanded (1.0f)))
+                << start.toString() << " to " << end.toString() << ": " << stroke.getBounds().toString() << " not in " << box.toString();
+        }
+    }
+}
