@@ -11,10 +11,18 @@ LfoMeter::LfoMeter()
     setInterceptsMouseClicks (false, false);
 }
 
+float LfoMeter::steps() const
+{
+    return juce::jmax (16.0f, std::round (2.0f * (float) getWidth() * Component::getApproximateScaleFactorForComponent (this)));
+}
+
 bool LfoMeter::setValue (float newValue)
 {
     if (newValue == newValue)
-        newValue = std::round (juce::jlimit (0.0f, 1.0f, newValue) * steps) / steps;
+    {
+        const float n = steps();
+        newValue = std::round (juce::jlimit (0.0f, 1.0f, newValue) * n) / n;
+    }
 
     const bool same = newValue == value || (newValue != newValue && value != value);
     if (same)

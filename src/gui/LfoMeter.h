@@ -14,13 +14,14 @@ class LfoMeter : public juce::Component
 public:
     LfoMeter();
 
-    /** Message thread. Keeps the value to steps of 1/steps and repaints only
+    /** Message thread. Keeps the value to steps() steps and repaints only
         when the step changes; NaN (nothing played yet) hides the marker.
         Returns whether it repainted. */
     bool setValue (float value);
     float getValue() const noexcept { return value; }
 
-    static constexpr float steps = 512.0f;
+    /** About two steps per pixel of the meter as it is shown now. */
+    float steps() const;
     /** Its height in the panel's 640 x 400 units. */
     static constexpr int preferredHeight = 10;
 

@@ -97,7 +97,7 @@ void TWLookAndFeel::drawModulationArc (juce::Graphics& g, juce::Point<float> cen
 {
     // In the body's visible ring between the value ring and the cap, so the
     // knob keeps its size and its set value stays on the outer ring.
-    const float arcRadius = radius - 2.75f;
+    const float arcRadius = modulationArcRadius (radius);
     const float thickness = juce::jmax (0.5f, 0.085f * radius);
     const auto angleOf = [&] (float proportion)
     {

@@ -67,6 +67,8 @@ public:
 
     /** The thinner arc inside a knob's ring from its set value (at `angle`)
         to its reach, with a dot where the engine plays now. */
+    static float modulationArcRadius (float knobRadius) noexcept { return knobRadius - 2.75f; }
+
     static void drawModulationArc (juce::Graphics&, juce::Point<float> centre, float radius, float angle,
                                    float rotaryStartAngle, float rotaryEndAngle, const ModulationArc&, bool enabled);
 

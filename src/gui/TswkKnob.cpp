@@ -23,14 +23,22 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachKnob
     return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, knob);
 }
 
+float TswkKnob::modulationSteps() const
+{
+    const auto rotary = getRotaryParameters();
+    const float arcLength = (rotary.endAngleRadians - rotary.startAngleRadians)
+                            * tswk::gui::TWLookAndFeel::modulationArcRadius ((float) juce::jmin (getWidth(), getHeight()) * 0.5f - 2.0f);
+    return juce::jmax (16.0f, std::round (2.0f * std::abs (arcLength) * Component::getApproximateScaleFactorForComponent (this)));
+}
+
 bool TswkKnob::setModulationArc (std::optional<tswk::gui::ModulationArc> arc)
 {
     if (arc.has_value())
     {
-        const auto step = [] (float proportion)
+        const float steps = modulationSteps();
+        const auto step = [steps] (float proportion)
         {
-            return proportion == proportion ? std::round (juce::jlimit (0.0f, 1.0f, proportion) * modulationSteps) / modulationSteps
-                                            : proportion;
+            return proportion == proportion ? std::round (juce::jlimit (0.0f, 1.0f, proportion) * steps) / steps : proportion;
         };
         arc->reach = step (arc->reach);
         arc->live = step (arc->live);

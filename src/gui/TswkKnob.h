@@ -30,11 +30,14 @@ public:
     juce::String getPopupText() const { return popupText ? popupText() : juce::String(); }
 
     /** Message thread. Shows where a cable takes the knob, or nothing; the
-        proportions are kept to steps of 1/modulationSteps, and the knob
+        proportions are kept to modulationSteps() steps, and the knob
         repaints only when a step changes. Returns whether it repainted. */
     bool setModulationArc (std::optional<tswk::gui::ModulationArc>);
     std::optional<tswk::gui::ModulationArc> getModulationArc() const override { return modulationArc; }
-    static constexpr float modulationSteps = 1024.0f;
+
+    /** About two steps per pixel of the modulation arc as the knob is shown
+        now, so a slow LFO repaints only when its marker can visibly move. */
+    float modulationSteps() const;
 
     /** Pixels of pointer travel for the whole range of a rotary knob. */
     static constexpr double pixelsForFullRange = 250.0;

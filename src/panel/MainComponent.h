@@ -75,7 +75,8 @@ public:
     std::unique_ptr<SliderAttachment> lfoMixAttachment;
     Footer footer;
     /** The outputs of LFO 1, LFO 2 (beside their sync buttons) and the LFO
-        mix (above its slider); shown while a cable is in. */
+        mix (above its slider); each shown while its LFO feeds a cable (the
+        mix's cable brings both LFOs'). */
     std::array<LfoMeter, numLfoLanes> lfoMeters;
     /** Arcs on the patched knobs and the LFO meters; declared last so it
         stops before what it draws on goes. */

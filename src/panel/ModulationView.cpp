@@ -38,7 +38,8 @@ void ModulationView::followCables()
 
 void ModulationView::update()
 {
-    bool anyCable = false;
+    // A meter shows while its LFO feeds a cable; the mix brings both its LFOs.
+    std::array<bool, numLfoLanes> heard {};
 
     for (auto* group : knobs)
     {
@@ -47,7 +48,11 @@ void ModulationView::update()
 
         if (group->hasCable())
         {
-            anyCable = true;
+            const int source = group->inputPoint.currentSource();
+            heard[(size_t) source - 1] = true;
+            if (source == modSourceLfoMix)
+                heard[0] = heard[1] = true;
+
             // Modulation only raises a value, towards the top of its range.
             const double base = knob.getValue();
             const double reach = base + group->depthSlider->getValue() * (knob.getMaximum() - base);
@@ -63,16 +68,16 @@ void ModulationView::update()
         repaints += knob.setModulationArc (arc) ? 1 : 0;
     }
 
-    const bool showMeters = anyCable && readout != nullptr;
     for (int lane = 0; lane < numLfoLanes; ++lane)
     {
         auto& meter = *meters[(size_t) lane];
-        if (meter.isVisible() != showMeters)
+        const bool show = heard[(size_t) lane] && readout != nullptr;
+        if (meter.isVisible() != show)
         {
-            meter.setVisible (showMeters);
+            meter.setVisible (show);
             ++repaints;
         }
-        if (showMeters)
+        if (show)
             repaints += meter.setValue (readout->lfoLane (lane)) ? 1 : 0;
     }
 }

@@ -10,7 +10,7 @@ namespace quillmoor
 {
 
 /** Shows what the engine plays: a modulation arc on every knob with a cable
-    in, and the LFO meters. It animates at under 30 frames a second, and only
+    in, and the meters of the LFOs that feed a cable. It animates at under 30 frames a second, and only
     while a cable is in; each knob or meter repaints only its own area, and
     only when what it shows moved. With no cable nothing is drawn and nothing
     repaints. Message thread only. */

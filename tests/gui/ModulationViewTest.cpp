@@ -38,9 +38,9 @@ struct ModulationDisplay : ::testing::Test
     QuillmoorAudioProcessor processor;
 };
 
-float stepped (double proportion)
+float stepped (const TswkKnob& knob, double proportion)
 {
-    return std::round ((float) proportion * TswkKnob::modulationSteps) / TswkKnob::modulationSteps;
+    return std::round ((float) proportion * knob.modulationSteps()) / knob.modulationSteps();
 }
 
 /** Whether any pixel within `radius` of `at` is the modulation colour. */
@@ -63,9 +63,14 @@ TEST_F (ModulationDisplay, TheArcAndMarkerFollowThePublishedValue)
 
     panel.refresh(); // the cable is seen
     EXPECT_TRUE (panel.modulationView.isAnimating());
+    play (blockSize);
+    panel.modulationView.update();
+    EXPECT_TRUE (panel.lfoMeters[0].isVisible());
+    EXPECT_FALSE (panel.lfoMeters[1].isVisible()) << "LFO 2 feeds no cable";
+    EXPECT_FALSE (panel.lfoMeters[2].isVisible()) << "the mix feeds no cable";
 
     // Reach: from 1000 Hz half way up to 18 kHz, whatever the LFO does.
-    const auto reach = stepped (knob.valueToProportionOfLength (1000.0 + 0.5 * (18000.0 - 1000.0)));
+    const auto reach = stepped (knob, knob.valueToProportionOfLength (1000.0 + 0.5 * (18000.0 - 1000.0)));
 
     std::vector<float> markers;
     for (int step = 0; step < 6; ++step)
@@ -80,7 +85,7 @@ TEST_F (ModulationDisplay, TheArcAndMarkerFollowThePublishedValue)
         const auto arc = knob.getModulationArc();
         ASSERT_TRUE (arc.has_value());
         EXPECT_EQ (arc->reach, reach);
-        EXPECT_EQ (arc->live, stepped (knob.valueToProportionOfLength (live)));
+        EXPECT_EQ (arc->live, stepped (knob, knob.valueToProportionOfLength (live)));
         markers.push_back (arc->live);
 
         // The marker is drawn where the arc says: on the thin arc's radius, at the live angle.
@@ -108,7 +113,7 @@ TEST_F (ModulationDisplay, TheArcAndMarkerFollowThePublishedValue)
     EXPECT_EQ (knob.getPopupText(), "CUT 1.00 kHz");
 }
 
-TEST_F (ModulationDisplay, LfoMetersShowTheLfoOutputsWhileACableIsIn)
+TEST_F (ModulationDisplay, AMixCableShowsAllThreeLfoMeters)
 {
     start ({ { "Resonance_Mod_Source", 3.0f }, { "Resonance_Mod_Depth", 0.2f }, { "LFO_1_Rate", 2.0f },
                                 { "LFO_2_Rate", 5.0f }, { "LFOs_Mix", 25.0f } });
@@ -122,7 +127,7 @@ TEST_F (ModulationDisplay, LfoMetersShowTheLfoOutputsWhileACableIsIn)
     {
         auto& meter = panel.lfoMeters[(size_t) lane];
         EXPECT_TRUE (meter.isVisible());
-        EXPECT_EQ (meter.getValue(), std::round (readout().lfoLane (lane) * LfoMeter::steps) / LfoMeter::steps) << "lane " << lane;
+        EXPECT_EQ (meter.getValue(), std::round (readout().lfoLane (lane) * meter.steps()) / meter.steps()) << "lane " << lane;
     }
 
     // Where they sit at 640 x 400: beside each sync button, above the mix slider.
@@ -180,6 +185,14 @@ TEST_F (ModulationDisplay, AFrameRepaintsOnlyWhatMoved)
         panel.modulationView.update();
     }
     EXPECT_EQ (panel.modulationView.getRepaintCount(), settled);
+
+    // Steps of about half a pixel on screen, at every editor size.
+    auto& knob = *panel.loFiSection.bits.knob;
+    const float small = knob.modulationSteps(), meterSmall = panel.lfoMeters[0].steps();
+    panel.setTransform (juce::AffineTransform::scale (3.0f));
+    EXPECT_NEAR (knob.modulationSteps(), 3.0f * small, 2.0f);
+    EXPECT_NEAR (panel.lfoMeters[0].steps(), 3.0f * meterSmall, 2.0f);
+    EXPECT_NEAR (small, 2.0f * 1.6f * juce::MathConstants<float>::pi * (18.0f - 2.75f), 1.0f);
 
     // The frame interval keeps the rate at or under 30 frames a second.
     EXPECT_GE (ModulationView::frameIntervalMs * 30, 1000);
