@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ModulationReadout.h"
 #include "state/PresetState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,8 +9,9 @@ namespace quillmoor
 {
 
 /** What the editor's panel, footer and controls may reach of the plug-in:
-    the parameters, the preset state and its actions, the preferences and the
-    version. The engine and the processor's workings stay out of sight. */
+    the parameters, the preset state and its actions, the preferences, the
+    version and what the engine plays. The engine and the processor's
+    workings stay out of sight. */
 struct EditorContext
 {
     juce::AudioProcessorValueTreeState& parameters;
@@ -17,6 +19,9 @@ struct EditorContext
     /** May be null when the preferences file could not be opened. */
     juce::PropertiesFile* preferences;
     juce::String version;
+    /** What the engine plays, for the modulated knobs and the LFOs; null
+        where no engine runs behind the editor. */
+    const ModulationReadout* modulation = nullptr;
 };
 
 } // namespace quillmoor

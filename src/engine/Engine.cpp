@@ -215,6 +215,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& set
 
     // A block longer than the host promised is run in pieces the lanes can hold.
     StereoSample last {};
+    int lastSample = 0;
     for (int start = 0; start < numSamples; start += scratch.capacity())
     {
         const int length = juce::jmin (scratch.capacity(), numSamples - start);
@@ -230,9 +231,11 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& set
         silenceNonFiniteSamples (right, length);
         processSpan (left, right, length, controls);
         last = { left[length - 1], right[length - 1] };
+        lastSample = length - 1;
     }
 
     recoverFromNonFiniteInput (last);
+    publishModulation (lastSample, controls);
 }
 
 void Engine::silenceNonFiniteSamples (float* samples, int numSamples) noexcept
@@ -392,6 +395,26 @@ void Engine::fillLfoLanes (int numSamples, const BlockControls& controls) noexce
 
     for (size_t k = 0; k < modSlots.size(); ++k)
         modSourceLanes[k] = laneFor (modSlots[k].source);
+}
+
+void Engine::publishModulation (int lastSample, const BlockControls& controls) noexcept
+{
+    for (auto target : allModTargets)
+        readout.publishTarget (target, ModulationReadout::parameterValueOf (
+                                           target, scratch.read (ScratchBuffers::modulated (target))[lastSample], resonanceFactor));
+
+    if (controls.lfosHeard)
+    {
+        for (int lane = 0; lane < numLfoLanes; ++lane)
+            readout.publishLfoLane (lane, scratch.read ((ScratchBuffers::Lane) (ScratchBuffers::lfo1 + lane))[lastSample]);
+        return;
+    }
+
+    // Unheard LFOs fill no lanes; where they are is what they would play next.
+    const float lfo1 = lfos[0].peekNextSample(), lfo2 = lfos[1].peekNextSample();
+    readout.publishLfoLane (0, lfo1);
+    readout.publishLfoLane (1, lfo2);
+    readout.publishLfoLane (2, lfo2 * controls.lfoMix + (1.0f - controls.lfoMix) * lfo1);
 }
 
 const float* Engine::modulatedLane (ModTarget target, const float* baseLane, float baseValue, float depthScale,

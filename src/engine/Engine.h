@@ -5,6 +5,7 @@
 #include "engine/FilterChannelState.h"
 #include "engine/LfoSeeds.h"
 #include "engine/ModRouting.h"
+#include "engine/ModulationReadout.h"
 #include "engine/ModTargets.h"
 #include "engine/OutputStage.h"
 #include "engine/Oversampler.h"
@@ -73,6 +74,9 @@ public:
     int latencySamples() const noexcept { return latencyOf (oversamplingChoice); }
     /** The same for any setting; 0 before prepare. */
     int latencyOf (int oversampling) const noexcept;
+
+    /** What the last block played, for the editor; the audio thread writes it. */
+    const ModulationReadout& modulationReadout() const noexcept { return readout; }
 
     // What the last block left behind, for checks and tools.
     const float* lane (ScratchBuffers::Lane lane) const noexcept { return scratch.read (lane); }
@@ -156,6 +160,8 @@ private:
     /** Linear steps from the previous span's last value to each new one. */
     static void raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept;
     void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
+    /** Once per block: the targets and LFO lanes at the span's last sample. */
+    void publishModulation (int lastSample, const BlockControls&) noexcept;
     const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
     /** Where cutoff or resonance differ from the sample before (from the
         given last values for the first) into changePoints, closed by count. */
@@ -227,6 +233,7 @@ private:
     /** Each target's source this block, and the lane that source fills. */
     std::array<ModSlot, numModTargets> modSlots {};
     std::array<const float*, numModTargets> modSourceLanes {};
+    ModulationReadout readout;
 
     /** The last block's settings and what readSettings made of them. */
     struct LastRead

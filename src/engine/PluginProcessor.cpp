@@ -59,7 +59,7 @@ juce::String QuillmoorAudioProcessor::versionString() { return JucePlugin_Versio
 
 EditorContext QuillmoorAudioProcessor::editorContext()
 {
-    return { apvts, presetState, propertiesFile.get(), versionString() };
+    return { apvts, presetState, propertiesFile.get(), versionString(), &engine.modulationReadout() };
 }
 
 void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

@@ -74,6 +74,13 @@ public:
         return (value + 1.0f) * 0.5f;
     }
 
+    /** What nextSample would return now, without moving on. */
+    float peekNextSample() const noexcept
+    {
+        const bool randomWave = wave == randomSteps || wave == smoothRandom;
+        return (lookup (randomWave ? (float) randomIndex * (1.0f / (float) tableSize) : phase) + 1.0f) * 0.5f;
+    }
+
     /** Moves on by one sample exactly as nextSample would, without reading a
         table; used while nothing listens to this LFO. */
     void skipSample() noexcept { countWrap (stepPhase()); }

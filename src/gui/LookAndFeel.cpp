@@ -86,6 +86,44 @@ void TWLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width
     pointer.addLineSegment ({ 0.0f, -0.3f * radius, 0.0f, -0.64f * radius }, 0.04f * 2.0f * radius);
     g.setColour (fill);
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (centreX, centreY));
+
+    if (const auto* modulated = dynamic_cast<const ModulatedControl*> (&slider))
+        if (const auto arc = modulated->getModulationArc())
+            drawModulationArc (g, { centreX, centreY }, radius, angle, rotaryStartAngle, rotaryEndAngle, *arc, slider.isEnabled());
+}
+
+void TWLookAndFeel::drawModulationArc (juce::Graphics& g, juce::Point<float> centre, float radius, float angle,
+                                       float rotaryStartAngle, float rotaryEndAngle, const ModulationArc& arc, bool enabled)
+{
+    // In the body's visible ring between the value ring and the cap, so the
+    // knob keeps its size and its set value stays on the outer ring.
+    const float arcRadius = modulationArcRadius (radius);
+    const float thickness = juce::jmax (0.5f, 0.085f * radius);
+    const auto angleOf = [&] (float proportion)
+    {
+        return rotaryStartAngle + juce::jlimit (0.0f, 1.0f, proportion) * (rotaryEndAngle - rotaryStartAngle);
+    };
+
+    const float reachAngle = angleOf (arc.reach);
+    const auto colour = modulationColour.withAlpha (enabled ? 1.0f : 0.5f);
+
+    if (reachAngle != angle)
+    {
+        juce::Path path;
+        path.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, angle, reachAngle, true);
+        g.setColour (colour.withMultipliedAlpha (0.75f));
+        g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    }
+
+    if (arc.live == arc.live)
+    {
+        const auto at = centre.getPointOnCircumference (arcRadius, angleOf (arc.live));
+        const float dot = juce::jmax (1.5f, 0.2f * radius);
+        g.setColour (shadowColour);
+        g.fillEllipse (juce::Rectangle<float> (dot + 1.0f, dot + 1.0f).withCentre (at));
+        g.setColour (colour);
+        g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (at));
+    }
 }
 
 void TWLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

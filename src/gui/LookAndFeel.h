@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace tswk::gui
 {
 
@@ -12,6 +14,31 @@ inline const juce::Colour shadowColour { 0xff000000 };
 inline const juce::Colour outlineColour { 0xff343434 };
 inline const juce::Colour moduleBackgroundColour { 0xff191919 };
 inline const juce::Colour valueTextColour { 0xffffffff };
+/** What modulation moves: a modulated knob's arc, an LFO's output meter. */
+inline const juce::Colour modulationColour { 0xff0fd3e5 };
+
+/** Where modulation takes a control, in proportions (0..1) of its travel:
+    `reach` is as far as the cable's depth can raise its set value, `live`
+    what the engine plays now (NaN before anything has played). */
+struct ModulationArc
+{
+    float reach = 0.0f;
+    float live = 0.0f;
+
+    bool operator== (const ModulationArc& other) const noexcept
+    {
+        return reach == other.reach && (live == other.live || (live != live && other.live != other.live));
+    }
+    bool operator!= (const ModulationArc& other) const noexcept { return ! operator== (other); }
+};
+
+/** A control that may show a modulation arc; the look asks it while drawing. */
+class ModulatedControl
+{
+public:
+    virtual ~ModulatedControl() = default;
+    virtual std::optional<ModulationArc> getModulationArc() const = 0;
+};
 
 /** The editor's one look-and-feel: dark grey and blue, flat faces over
     one-pixel drop shadows. What it does not draw, LookAndFeel_V4 draws. */
@@ -37,6 +64,13 @@ public:
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+
+    /** The thinner arc inside a knob's ring from its set value (at `angle`)
+        to its reach, with a dot where the engine plays now. */
+    static float modulationArcRadius (float knobRadius) noexcept { return knobRadius - 2.75f; }
+
+    static void drawModulationArc (juce::Graphics&, juce::Point<float> centre, float radius, float angle,
+                                   float rotaryStartAngle, float rotaryEndAngle, const ModulationArc&, bool enabled);
 
     juce::Button* createSliderButton (juce::Slider&, bool isIncrement) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;

@@ -1,5 +1,7 @@
 #include "gui/TswkKnob.h"
 
+#include <cmath>
+
 namespace quillmoor
 {
 
@@ -19,6 +21,35 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachKnob
 {
     knob.setParameter (state.getParameter (parameterID));
     return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, knob);
+}
+
+float TswkKnob::modulationSteps() const
+{
+    const auto rotary = getRotaryParameters();
+    const float arcLength = (rotary.endAngleRadians - rotary.startAngleRadians)
+                            * tswk::gui::TWLookAndFeel::modulationArcRadius ((float) juce::jmin (getWidth(), getHeight()) * 0.5f - 2.0f);
+    return juce::jmax (16.0f, std::round (2.0f * std::abs (arcLength) * Component::getApproximateScaleFactorForComponent (this)));
+}
+
+bool TswkKnob::setModulationArc (std::optional<tswk::gui::ModulationArc> arc)
+{
+    if (arc.has_value())
+    {
+        const float steps = modulationSteps();
+        const auto step = [steps] (float proportion)
+        {
+            return proportion == proportion ? std::round (juce::jlimit (0.0f, 1.0f, proportion) * steps) / steps : proportion;
+        };
+        arc->reach = step (arc->reach);
+        arc->live = step (arc->live);
+    }
+
+    if (arc == modulationArc)
+        return false;
+
+    modulationArc = arc;
+    repaint();
+    return true;
 }
 
 double TswkKnob::pixelsForRange() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/LookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace quillmoor
     tenth as fast with Ctrl or Shift held; a double-click returns the
     parameter to its default; a right-click opens the host's menu for the
     parameter where the host has one. */
-class TswkKnob : public juce::Slider
+class TswkKnob : public juce::Slider, public tswk::gui::ModulatedControl
 {
 public:
     using juce::Slider::Slider;
@@ -26,6 +28,16 @@ public:
     /** What the value pop-up says about this knob; empty for no pop-up. */
     std::function<juce::String()> popupText;
     juce::String getPopupText() const { return popupText ? popupText() : juce::String(); }
+
+    /** Message thread. Shows where a cable takes the knob, or nothing; the
+        proportions are kept to modulationSteps() steps, and the knob
+        repaints only when a step changes. Returns whether it repainted. */
+    bool setModulationArc (std::optional<tswk::gui::ModulationArc>);
+    std::optional<tswk::gui::ModulationArc> getModulationArc() const override { return modulationArc; }
+
+    /** About two steps per pixel of the modulation arc as the knob is shown
+        now, so a slow LFO repaints only when its marker can visibly move. */
+    float modulationSteps() const;
 
     /** Pixels of pointer travel for the whole range of a rotary knob. */
     static constexpr double pixelsForFullRange = 250.0;
@@ -45,6 +57,7 @@ private:
     void showHostMenu (const juce::MouseEvent&);
 
     juce::RangedAudioParameter* parameter = nullptr;
+    std::optional<tswk::gui::ModulationArc> modulationArc;
     std::optional<juce::Point<float>> lastPointer;
     double proportionAtPress = 0.0, travel = 0.0;
     bool inGesture = false;

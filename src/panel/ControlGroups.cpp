@@ -55,8 +55,30 @@ ModulatedKnob::ModulatedKnob (ModTarget modTarget, juce::Colour colour, juce::Au
     depthSlider->setColour (juce::Slider::thumbColourId, colour);
     styleCaption (caption, infoOf (modTarget).jackCaption);
 
-    knob->popupText = [this] { return juce::String (infoOf (target).jackCaption) + " " + parameterValueText (*knob); };
+    knob->popupText = [this] { return popupText(); };
     depthSlider->popupText = [this] { return depthPopupText (target, inputPoint.currentSource(), parameterValueText (*depthSlider)); };
+}
+
+bool ModulatedKnob::hasCable() const
+{
+    const int source = inputPoint.currentSource();
+    return source >= modSourceLfo1 && source <= modSourceLfoMix;
+}
+
+juce::String ModulatedKnob::popupText() const
+{
+    auto text = juce::String (infoOf (target).jackCaption) + " " + parameterValueText (*knob);
+    const auto* parameter = knob->getParameter();
+    if (readout == nullptr || parameter == nullptr || ! hasCable())
+        return text;
+
+    const float live = readout->target (target);
+    if (live != live)
+        return text;
+
+    const auto& range = parameter->getNormalisableRange();
+    return text + " " + ValuePopup::arrow + " "
+         + parameter->getText (range.convertTo0to1 (juce::jlimit (range.start, range.end, live)), 0);
 }
 
 void ModulatedKnob::layOut (juce::Rectangle<int> cell)
@@ -101,6 +123,9 @@ LFOModule::LFOModule (juce::AudioProcessorValueTreeState& state, int lfo, const 
                                            : "Free rate in Hz. Click to follow the host's tempo.";
     };
     connectorDrawable->setAlpha (0.2f);
+    // Drawables paint unclipped, and with its alpha this one would then
+    // composite a layer as large as every repaint of the panel, wherever it is.
+    connectorDrawable->setPaintingIsUnclipped (false);
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         state, idOf (lfoParameter (lfo, Param::lfo1Sync)), syncButton);
 }

@@ -7,6 +7,7 @@
 #include "gui/WaveformSelector.h"
 #include "editor/EditorContext.h"
 #include "engine/ModTargets.h"
+#include "engine/ModulationReadout.h"
 #include "panel/PatchPoints.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,6 +49,13 @@ struct ModulatedKnob
     /** Knob in the top two thirds of the cell, depth slider and jack below. */
     void layOut (juce::Rectangle<int> cell);
 
+    /** True while an LFO's cable is plugged into the jack. */
+    bool hasCable() const;
+
+    /** The pop-up's text: the caption and the set value, and with a cable in
+        what the engine plays now ("CUT 450 Hz → 2.31 kHz"). */
+    juce::String popupText() const;
+
     std::unique_ptr<TswkKnob> knob;
     std::unique_ptr<TswkKnob> depthSlider;
     InputPatchPoint inputPoint;
@@ -55,6 +63,8 @@ struct ModulatedKnob
     ModTarget target;
     std::unique_ptr<SliderAttachment> knobAttachment;
     std::unique_ptr<SliderAttachment> depthAttachment;
+    /** What the engine plays; null where no engine runs behind the editor. */
+    const ModulationReadout* readout = nullptr;
 };
 
 /** One LFO's controls. */

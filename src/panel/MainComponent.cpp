@@ -13,7 +13,9 @@ MainComponent::MainComponent (EditorContext editorContext)
       dryWet (ModTarget::dryWetMix, palette.output, context.parameters),
       amp ("AMP", palette.output, context.parameters, Param::amplitude),
       lfoMixSlider (createKnob (palette.lfo)),
-      footer (context)
+      footer (context),
+      modulationView (context.modulation, { &filterSection.cut, &filterSection.res, &loFiSection.rate, &loFiSection.bits, &dryWet },
+                      { &lfoMeters[0], &lfoMeters[1], &lfoMeters[2] })
 {
     tswk::gui::TWLookAndFeel::setBipolar (*dryWet.knob);
 
@@ -72,6 +74,9 @@ MainComponent::MainComponent (EditorContext editorContext)
 
     addAndMakeVisible (*lfoMixSlider);
 
+    for (auto& meter : lfoMeters)
+        addChildComponent (meter);
+
     for (int source = 1; source <= 3; ++source)
         addAndMakeVisible (outputPoints.add (new OutputPatchPoint (source)));
 
@@ -97,6 +102,7 @@ void MainComponent::addModulatedKnob (ModulatedKnob& group)
     addAndMakeVisible (group.inputPoint);
     addAndMakeVisible (group.caption);
     inputPoints[(size_t) group.target] = &group.inputPoint;
+    group.readout = context.modulation;
 }
 
 void MainComponent::addLabelledKnob (LabelledKnob& group)
@@ -186,12 +192,28 @@ void MainComponent::resized()
         dryWet.layOut (content);
     }
 
-    lfoModules[0]->layOut (contentOf (lfo1Background));
-    lfoModules[1]->layOut (contentOf (lfo2Background));
+    const tswk::gui::ModuleBackground* lfoBackgrounds[] { &lfo1Background, &lfo2Background };
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        auto& module = *lfoModules[lfo];
+        const auto content = contentOf (*lfoBackgrounds[lfo]);
+        module.layOut (content);
+
+        // From beside the sync button to the module's right margin, level with the rate.
+        const auto rate = module.rateControl.getBounds();
+        const int left = module.syncButton.getRight() + 14;
+        lfoMeters[(size_t) lfo].setBounds (left, rate.getCentreY() - LfoMeter::preferredHeight / 2,
+                                           juce::jmax (0, content.getRight() - 10 - left), LfoMeter::preferredHeight);
+    }
 
     const auto mixContent = contentOf (lfoMixBackground);
     lfoMixSlider->setBounds (lfoMixBackground.getX() + 15, mixContent.getY() + (mixContent.getHeight() - 20) / 2,
                              juce::jmax (0, lfoMixBackground.getWidth() - 30), 20);
+
+    // As wide as the mix slider, in the middle of the space above it.
+    const auto slider = lfoMixSlider->getBounds();
+    lfoMeters[2].setBounds (slider.getX(), mixContent.getY() + (slider.getY() - mixContent.getY() - LfoMeter::preferredHeight) / 2,
+                            slider.getWidth(), LfoMeter::preferredHeight);
 
     const tswk::gui::ModuleBackground* jackHomes[] { &lfo1Background, &lfo2Background, &lfoMixBackground };
     for (int i = 0; i < outputPoints.size(); ++i)
@@ -219,9 +241,48 @@ std::optional<std::pair<juce::Point<int>, juce::Point<int>>> MainComponent::cabl
     return std::make_pair (centreOf (*outputPoints[source - 1]), centreOf (*input));
 }
 
+namespace
+{
+    /** The smallest box around a quadratic curve: its ends and, on each axis,
+        the turning point where the curve has one. */
+    juce::Rectangle<float> curveBounds (juce::Point<float> p0, juce::Point<float> p1, juce::Point<float> p2)
+    {
+        auto range = [] (float a, float b, float c)
+        {
+            float low = juce::jmin (a, c), high = juce::jmax (a, c);
+            const float denominator = a - 2.0f * b + c;
+            if (denominator != 0.0f)
+            {
+                const float t = (a - b) / denominator;
+                if (t > 0.0f && t < 1.0f)
+                {
+                    const float turn = (1.0f - t) * (1.0f - t) * a + 2.0f * (1.0f - t) * t * b + t * t * c;
+                    low = juce::jmin (low, turn);
+                    high = juce::jmax (high, turn);
+                }
+            }
+            return juce::Range<float> (low, high);
+        };
+        const auto x = range (p0.x, p1.x, p2.x), y = range (p0.y, p1.y, p2.y);
+        return { x.getStart(), y.getStart(), x.getLength(), y.getLength() };
+    }
+}
+
+juce::Rectangle<int> MainComponent::cableBounds (juce::Point<int> start, juce::Point<int> end, float thickness)
+{
+    const auto control = cableControlPoint (start, end);
+    return curveBounds (start.toFloat(), control.toFloat(), end.toFloat()).expanded (thickness + 2.0f).getSmallestIntegerContainer();
+}
+
 void MainComponent::drawCable (juce::Graphics& g, juce::Point<int> start, juce::Point<int> end, juce::Colour colour, float thickness) const
 {
     const auto control = cableControlPoint (start, end);
+
+    // An animated knob or meter repaints only its own small area, which most
+    // cables miss; stroking them anyway would cost most of such a frame.
+    if (! g.clipRegionIntersects (cableBounds (start, end, thickness)))
+        return;
+
     juce::Path cable;
     cable.startNewSubPath (start.toFloat());
     cable.quadraticTo (control.toFloat(), end.toFloat());
@@ -290,6 +351,8 @@ void MainComponent::refresh()
         sourcesChanged = sourcesChanged || value != lastSourceValues[target];
         lastSourceValues[target] = value;
     }
+
+    modulationView.followCables();
 
     const bool dragging = isDragAndDropActive();
 

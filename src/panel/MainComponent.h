@@ -4,6 +4,7 @@
 #include "gui/LookAndFeel.h"
 #include "gui/ModuleBackground.h"
 #include "panel/ControlGroups.h"
+#include "panel/ModulationView.h"
 
 #include "editor/EditorContext.h"
 #include "engine/ModTargets.h"
@@ -39,6 +40,9 @@ public:
     /** Control point of a cable: 48 pixels below the middle of the straight line. */
     static juce::Point<int> cableControlPoint (juce::Point<int> start, juce::Point<int> end);
 
+    /** A box that holds every pixel a cable's stroke touches. */
+    static juce::Rectangle<int> cableBounds (juce::Point<int> start, juce::Point<int> end, float thickness);
+
     static constexpr int width = 640;
     static constexpr int height = 400;
 
@@ -70,6 +74,13 @@ public:
     std::unique_ptr<TswkKnob> lfoMixSlider;
     std::unique_ptr<SliderAttachment> lfoMixAttachment;
     Footer footer;
+    /** The outputs of LFO 1, LFO 2 (beside their sync buttons) and the LFO
+        mix (above its slider); each shown while its LFO feeds a cable (the
+        mix's cable brings both LFOs'). */
+    std::array<LfoMeter, numLfoLanes> lfoMeters;
+    /** Arcs on the patched knobs and the LFO meters; declared last so it
+        stops before what it draws on goes. */
+    ModulationView modulationView;
 
     const juce::OwnedArray<OutputPatchPoint>& getOutputPoints() const noexcept { return outputPoints; }
 

@@ -6,7 +6,13 @@
 #include "GuiTestHelpers.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 #include "support/RealPointer.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -287,6 +293,86 @@ TEST (EditorWindow, AnIdleEditorPaintsNothing)
     EXPECT_EQ (probe.paints, 0);
 
     window.editor->removeChildComponent (&probe);
+}
+
+namespace
+{
+/** The processor on a thread of its own, as a host's audio thread runs it:
+    512-sample blocks of silence at 48 kHz, in real time. */
+struct RealTimeAudio
+{
+    explicit RealTimeAudio (QuillmoorAudioProcessor& p) : processor (p)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        thread = std::thread ([this]
+        {
+            juce::AudioBuffer<float> block (2, 512);
+            juce::MidiBuffer midi;
+            auto next = std::chrono::steady_clock::now();
+            while (running)
+            {
+                block.clear();
+                processor.processBlock (block, midi);
+                next += std::chrono::microseconds (10667);
+                std::this_thread::sleep_until (next);
+            }
+        });
+    }
+
+    ~RealTimeAudio()
+    {
+        running = false;
+        thread.join();
+    }
+
+    QuillmoorAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+/** Paints of the whole window over `milliseconds`, after it has settled. */
+int paintsOver (EditorWindow& window, int milliseconds)
+{
+    RealPointer::moveTo ({ 1270, 1010 }); // off the editor: no hover pop-up, no tooltip
+    PaintProbe probe;
+    window.editor->addAndMakeVisible (probe);
+    probe.setBounds (window.editor->getLocalBounds());
+    probe.repaint();
+
+    for (int i = 0; i < 100 && probe.paints == 0; ++i)
+        EditorWindow::pump (50);
+    EditorWindow::pump (300);
+
+    probe.paints = 0;
+    EditorWindow::pump (milliseconds);
+    const int paints = probe.paints;
+    window.editor->removeChildComponent (&probe);
+    return paints;
+}
+}
+
+TEST (EditorWindow, WithAudioRunningButNoCableNothingPaints)
+{
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, { { "Cutoff_Mod_Depth", 0.8f }, { "LFO_1_Rate", 9.0f } });
+    EditorWindow window (processor);
+    const RealTimeAudio audio (processor);
+
+    EXPECT_EQ (paintsOver (window, 1000), 0);
+    EXPECT_FALSE (window.editor->getMainComponent().modulationView.isAnimating());
+}
+
+TEST (EditorWindow, OneCableRepaintsAtMostThirtyTimesASecond)
+{
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, { { "Cutoff_Mod_Source", 1.0f }, { "Cutoff_Mod_Depth", 0.8f }, { "LFO_1_Rate", 9.0f } });
+    EditorWindow window (processor);
+    const RealTimeAudio audio (processor);
+
+    const int paints = paintsOver (window, 2000);
+    std::printf ("[ painted  ] %d paints in 2 s with one cable\n", paints);
+    EXPECT_GT (paints, 0) << "the knob and the meters move";
+    EXPECT_LE (paints, 2 * 30 + 3); // 30 frames a second, with a little room for timer jitter
 }
 
 TEST (EditorWindow, RestingOnAJackShowsItsTooltip)

@@ -2,6 +2,7 @@
 // the settings, the sample rate or the block size. Only the thread inside
 // processBlock is counted; parameters are changed, as by a host, between blocks.
 
+#include "editor/PluginEditor.h"
 #include "hosting/MessagePump.h"
 #include "state/FactoryBank.h"
 #include "support/AudioThreadCounts.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -241,4 +244,37 @@ TEST (AudioThread, ProgramChangesFromTheAudioThread)
     EXPECT_EQ (processor.presetState.name(), last);
     EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets - 1);
     EXPECT_EQ (processor.apvts.getRawParameterValue ("Oversampling")->load(), 2.0f);
+}
+
+TEST (AudioThread, EditorOpenAndAnimating)
+{
+    // The audio on a thread of its own while the editor reads what it plays
+    // and animates on the message thread, as in a host.
+    HostedProcessor hosted;
+    auto& processor = hosted.processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<QuillmoorAudioProcessorEditor> editor (static_cast<QuillmoorAudioProcessorEditor*> (processor.createEditor()));
+    auto& view = editor->getMainComponent().modulationView;
+
+    std::atomic<bool> running { true };
+    Watched watched;
+    std::thread audioThread ([&]
+    {
+        auto audio = noise (512, 0.8f);
+        while (running)
+        {
+            runBlocks (processor, audio, 512, watched);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    runMessageLoopFor (600);
+    running = false;
+    audioThread.join();
+
+    expectNone (watched);
+    EXPECT_GT (watched.blocks, 10);
+    EXPECT_TRUE (view.isAnimating());
+    EXPECT_GT (view.getRepaintCount(), 5) << "the editor animated";
+    editor = nullptr;
 }

@@ -9,8 +9,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <sys/resource.h>
+#include <thread>
 
 namespace
 {
@@ -29,14 +32,18 @@ double cpuSeconds (int who)
 }
 
 const char* usage =
-    "usage: quillmoor-snapshot [--width W] [--preset FILE.qmp] [--popup NAME] [--idle-seconds S] OUTPUT.png\n"
+    "usage: quillmoor-snapshot [--width W] [--preset FILE.qmp] [--popup NAME] [--idle-seconds S [--play]] OUTPUT.png\n"
     "  --width W          editor width in pixels (height is W / 1.6; default 640)\n"
     "  --preset FILE.qmp  apply a preset first\n"
     "  --popup NAME       show the value pop-up of the knob or slider whose parameter\n"
     "                     has this ID or name (e.g. Cutoff, Cutoff_Mod_Depth)\n"
     "  --idle-seconds S   also keep the editor open in a window for S seconds, with\n"
     "                     the message loop blocking in its wait for events as in a\n"
-    "                     host, and print its paints and CPU (needs a display)\n";
+    "                     host, and print its paints and CPU (needs a display)\n"
+    "  --play             run the processor on an audio thread of its own from the\n"
+    "                     start, as a playing host does (512-sample blocks of silence\n"
+    "                     at 48 kHz in real time), so patched modulation moves in the\n"
+    "                     picture and while idle\n";
 
 /** The window's top-level component: every paint of the window paints it. */
 struct PaintCounter : juce::Component
@@ -50,6 +57,39 @@ struct PaintCounter : juce::Component
     void paintOverChildren (juce::Graphics&) override { ++paints; }
 
     int paints = 0;
+};
+
+/** The processor on a thread of its own, as a playing host's audio thread
+    runs it: 512-sample blocks of silence at 48 kHz, in real time. */
+struct RealTimeAudio
+{
+    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        thread = std::thread ([this]
+        {
+            juce::AudioBuffer<float> block (2, 512);
+            juce::MidiBuffer midi;
+            auto next = std::chrono::steady_clock::now();
+            while (running)
+            {
+                block.clear();
+                processor.processBlock (block, midi);
+                next += std::chrono::microseconds (10667);
+                std::this_thread::sleep_until (next);
+            }
+        });
+    }
+
+    ~RealTimeAudio()
+    {
+        running = false;
+        thread.join();
+    }
+
+    juce::AudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
 };
 
 /** Ends the message loop after a while. */
@@ -87,6 +127,7 @@ int main (int argc, char** argv)
 
     int width = 640;
     double idleSeconds = 0.0;
+    bool play = false;
     juce::File preset, output;
     juce::String popup;
 
@@ -100,6 +141,7 @@ int main (int argc, char** argv)
         else if (arg == "--preset" && hasValue) preset = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else if (arg == "--idle-seconds" && hasValue) idleSeconds = args[++i].getDoubleValue();
         else if (arg == "--popup" && hasValue) popup = args[++i];
+        else if (arg == "--play") play = true;
         else if (! arg.startsWith ("--") && output == juce::File()) output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
         else return fail ("unexpected argument '" + arg + "'\n" + usage);
     }
@@ -133,8 +175,12 @@ int main (int argc, char** argv)
             static_cast<quillmoor::QuillmoorAudioProcessorEditor*> (processor.createEditor()));
         editor->setSize (width, juce::roundToInt (width / 1.6));
 
+        std::unique_ptr<RealTimeAudio> audio;
+        if (play)
+            audio = std::make_unique<RealTimeAudio> (processor);
+
         // Let the panel's timer bring every polled control up to date.
-        quillmoor::runMessageLoopFor (200);
+        quillmoor::runMessageLoopFor (play ? 700 : 200);
 
         if (popup.isNotEmpty())
         {
@@ -171,7 +217,7 @@ int main (int argc, char** argv)
             }
             const double process = cpuSeconds (RUSAGE_SELF) - processBefore, thread = cpuSeconds (RUSAGE_THREAD) - threadBefore;
 
-            std::cout << "idle editor over " << idleSeconds << " s: " << window.paints << " paints ("
+            std::cout << (play ? "playing editor over " : "idle editor over ") << idleSeconds << " s: " << window.paints << " paints ("
                       << juce::String (window.paints / idleSeconds, 2) << " per second); CPU "
                       << juce::String (process / idleSeconds * 100.0, 3) << " % of one core (message thread "
                       << juce::String (thread / idleSeconds * 100.0, 3) << " %)" << std::endl;
@@ -179,6 +225,7 @@ int main (int argc, char** argv)
             window.removeChildComponent (editor.get());
         }
 
+        audio = nullptr;
         editor = nullptr;
     }
 
