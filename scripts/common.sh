@@ -48,3 +48,6 @@ QUILLMOOR_WINDOWS_PACKAGES=(
     googletest
 )
 QUILLMOOR_WINE_PACKAGES=(wine64 xvfb xauth)
+
+# scripts/package.sh: the .deb and its checks, the archives, the installer.
+QUILLMOOR_PACKAGING_PACKAGES=(dpkg-dev lintian desktop-file-utils librsvg2-bin zip nsis)
