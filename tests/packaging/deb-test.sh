@@ -4,9 +4,10 @@
 #   - installed, the VST3 loads from /usr/lib/vst3 through JUCE's VST3
 #     hosting and /usr/bin/quillmoor-render renders the demo (and a preset),
 #     by default from there, to the bytes the build tree's renderer and
-#     module give; the LV2 bundle in /usr/lib/lv2 is found by lilv and its
-#     library loads and describes the plug-in; the standalone app starts from
-#     /usr/bin under the X display and quits as it should;
+#     module give; lilv finds the LV2 bundle in /usr/lib/lv2, and its library,
+#     run as a host runs it (lv2-run.py), gives the build tree's bytes; the
+#     standalone app starts from /usr/bin under the X display and quits as
+#     it should;
 #   - after dpkg --purge none of its files remain.
 # It changes the system, so it runs only as root (CI's throwaway machine)
 # and never where a quillmoor package is installed already.
@@ -100,18 +101,15 @@ lv2_found_in_system_folder() {
 }
 check "lilv finds the LV2 plug-in in /usr/lib/lv2" lv2_found_in_system_folder
 
-lv2_library_loads() {
-    python3 - /usr/lib/lv2/Quillmoor.lv2/libQuillmoor.so "$uri" <<'PYTHON'
-import ctypes, sys
-library = ctypes.CDLL(sys.argv[1])
-descriptor = library.lv2_descriptor
-descriptor.restype = ctypes.POINTER(ctypes.c_char_p)
-descriptor.argtypes = [ctypes.c_uint32]
-first = descriptor(0)
-sys.exit(0 if first and first[0].decode() == sys.argv[2] and not descriptor(1) else 1)
-PYTHON
+# The library lilv named, run as a host runs it, against the build tree's.
+lv2_runs_as_built() {
+    local built="$build/Quillmoor_artefacts/Release/LV2/Quillmoor.lv2"
+    python3 "$root/tests/packaging/lv2-run.py" /usr/lib/lv2/Quillmoor.lv2/libQuillmoor.so \
+            /usr/lib/lv2/Quillmoor.lv2 "$uri" "$work/lv2-installed.raw" \
+        && python3 "$root/tests/packaging/lv2-run.py" "$built/libQuillmoor.so" "$built" "$uri" "$work/lv2-built.raw" \
+        && cmp "$work/lv2-installed.raw" "$work/lv2-built.raw"
 }
-check "the installed LV2 library loads and describes $uri" lv2_library_loads
+check "the LV2 plug-in in /usr/lib/lv2 runs a test tone to the bytes of the build tree's" lv2_runs_as_built
 
 standalone_from_usr_bin() { "$root/tests/host/standalone-app-test.sh" /usr/bin/quillmoor; }
 check "the standalone app starts from /usr/bin/quillmoor and quits keeping its settings" standalone_from_usr_bin
