@@ -6,7 +6,6 @@
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
 # and runs it there too, with the fuzz targets, and the thread-stress test
 # under ThreadSanitizer (in build-tsan); any sanitizer report fails the run.
-# Last it makes the packages (scripts/package.sh) and installs and removes them.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool
