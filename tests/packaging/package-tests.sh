@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 tests="$root/tests/packaging"
 export QUILLMOOR_BUILD_DIR="$(realpath "$1")" QUILLMOOR_WINDOWS_BUILD_DIR="$(realpath "$2")"
 # The Windows build keeps its test programs, as the test command built it.
-export QUILLMOOR_WINDOWS_TESTS=1
+export QUILLMOOR_WINDOWS_TESTS="${QUILLMOOR_WINDOWS_TESTS:-1}"
 dist="$root/dist"
 version="$(sed -n 's/^project(Quillmoor VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 files=("quillmoor_${version}_amd64.deb" "Quillmoor-$version-linux-x86_64.tar.gz"
