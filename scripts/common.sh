@@ -48,3 +48,7 @@ QUILLMOOR_WINDOWS_PACKAGES=(
     googletest
 )
 QUILLMOOR_WINE_PACKAGES=(wine64 xvfb xauth)
+
+# scripts/package.sh: the .deb and its checks, the archives, the installer.
+# Their tests: lv2info (lilv-utils), python3 for the small LV2 host, unzip.
+QUILLMOOR_PACKAGING_PACKAGES=(dpkg-dev lintian desktop-file-utils librsvg2-bin zip nsis lilv-utils python3 unzip)

@@ -62,3 +62,11 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:print_suppressions=1:suppressions=$SUPPRESSIONS/tsan.supp"
 (cd "$THREAD_SANITIZE_DIR" && QUILLMOOR_STRESS_SECONDS=20 in_test_home xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --output-on-failure -R '^ThreadStress$')
+
+# ---- Packages -----------------------------------------------------------------
+# scripts/package.sh twice (the same bytes), the archives against their
+# READMEs, the .deb installed and purged (as root only), the Windows installer
+# run and uninstalled under Wine.
+echo "==> The packages: made twice, installed and removed (tests/packaging/)"
+install_packages "${QUILLMOOR_PACKAGING_PACKAGES[@]}"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$QUILLMOOR_ROOT/tests/packaging/package-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"

@@ -2,7 +2,8 @@
 // the audio and MIDI settings) around the same processor as the plug-ins. Our
 // own application class only so that the window's settings (audio device,
 // last state) live in the maker folder beside Quillmoor.prefs rather than in
-// JUCE's default ~/.config/Quillmoor.settings.
+// JUCE's default ~/.config/Quillmoor.settings, and so that the signals a
+// desktop ends it with quit it as its window's close button does.
 
 #include <juce_core/system/juce_TargetPlatform.h>
 #include <juce_audio_plugin_client/utility/juce_CheckSettingMacros.h>
@@ -15,6 +16,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "standalone/QuitSignals.h"
 #include "state/Preferences.h"
 
 namespace quillmoor
@@ -40,16 +42,22 @@ public:
             settings.release(), true);
 
         window->setVisible (true);
+
+        // SIGTERM (the desktop's logout, a service manager), SIGINT (Ctrl+C)
+        // and SIGHUP (the terminal closing) go the way of a quit request.
+        quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
     }
 
     void shutdown() override
     {
-        // However the app is ended (window, menu, Ctrl+C), the sound is kept.
+        quitSignals = nullptr;
+
+        // However the app is ended (window, menu, a signal), the sound is kept.
         if (window != nullptr)
             window->pluginHolder->savePluginState();
 
         // The audio settings dialog listens to the window's device manager,
-        // so when the app ends with it open (Ctrl+C), it goes first rather
+        // so when the app ends with it open, it goes first rather
         // than with JUCE's last clean-up. Such dialogs delete themselves
         // when dismissed anyway; this is only sooner.
         auto& modal = *juce::ModalComponentManager::getInstance();
@@ -78,6 +86,7 @@ public:
 
 private:
     std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<QuitSignals> quitSignals;
 };
 
 } // namespace quillmoor

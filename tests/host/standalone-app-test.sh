@@ -1,66 +1,125 @@
 #!/usr/bin/env bash
 # The standalone app on a machine without a sound card: it starts, shows its
-# window, keeps running, opens its audio settings, and on Ctrl+C quits
-# cleanly with its settings (and the plug-in's state) in the maker folder
-# beside Quillmoor.prefs.
+# window, keeps running and opens its audio settings. Ended the ways a desktop
+# or a terminal ends it (SIGINT with its settings open, SIGTERM, SIGHUP), it
+# quits cleanly, as through its close button, with its settings and the
+# plug-in's state in the maker folder beside Quillmoor.prefs; started again,
+# it comes back with that state and saves the same.
 # Usage: standalone-app-test.sh PATH_TO_APP   (needs an X display)
 set -euo pipefail
 
 app="$1"
 [ -n "${DISPLAY:-}" ] || { echo "no X display (run under xvfb-run)"; exit 1; }
 
-home="$(mktemp -d)"
+work="$(mktemp -d)"
 pid=""
 cleanup() {
     [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-    rm -rf "$home"
+    rm -rf "$work"
 }
 trap cleanup EXIT
 
 windows() { { xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null || true; } | wc -l; }
+fail() { echo "$1"; [ -z "${2:-}" ] || cat "$2"; exit 1; }
 
-before="$(windows)"
-env HOME="$home" XDG_CONFIG_HOME= "$app" > "$home/app.log" 2>&1 &
-pid=$!
+# start_app HOME: runs the app with that HOME until its window shows and it
+# has kept running for a while with no audio device.
+start_app() {
+    local home="$1" before
+    mkdir -p "$home"
+    before="$(windows)"
+    env HOME="$home" XDG_CONFIG_HOME= "$app" > "$home/app.log" 2>&1 &
+    pid=$!
+    # Its window, however long a loaded machine takes to show it.
+    for _ in $(seq 1 600); do
+        [ "$(windows)" -gt "$before" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "the app exited before showing a window:" "$home/app.log"
+        sleep 0.1
+    done
+    [ "$(windows)" -gt "$before" ] || fail "no window titled Quillmoor appeared"
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "the app died after opening its window:" "$home/app.log"
+}
 
-# Its window, however long a loaded machine takes to show it.
-for _ in $(seq 1 600); do
-    [ "$(windows)" -gt "$before" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "the app exited before showing a window:"; cat "$home/app.log"; exit 1; }
-    sleep 0.1
-done
-[ "$(windows)" -gt "$before" ] || { echo "no window titled Quillmoor appeared"; exit 1; }
+# open_audio_settings: JUCE's "Options" button, left in the title bar, opens
+# a menu whose first entry is the audio settings; they open with no device.
+open_audio_settings() {
+    local home="$1" window shown before_menu
+    window="$(xdotool search --onlyvisible --name '^Quillmoor$' | tail -1)"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    shown="$(windows)"
+    all() { { xdotool search --onlyvisible --name '.*' 2>/dev/null || true; } | wc -l; }
+    before_menu="$(all)"
+    xdotool mousemove $((X + 20)) $((Y + 12)) click 1
+    for _ in $(seq 1 300); do [ "$(all)" -gt "$before_menu" ] && break; sleep 0.1; done
+    [ "$(all)" -gt "$before_menu" ] || fail "the Options button opened no menu"
+    xdotool key Return
+    settings_window() { { xdotool search --onlyvisible --name '^Audio/MIDI Settings$' 2>/dev/null || true; } | wc -l; }
+    for _ in $(seq 1 300); do [ "$(settings_window)" -gt 0 ] && break; sleep 0.1; done
+    [ "$(settings_window)" -gt 0 ] || fail "no Audio/MIDI Settings window after choosing the first Options entry"
+    kill -0 "$pid" 2>/dev/null || fail "the app died opening its audio settings:" "$home/app.log"
+    [ "$(windows)" -eq "$shown" ] || fail "the main window went away"
+}
 
-# Audio and message threads keep running for a while with no device.
-sleep 2
-kill -0 "$pid" 2>/dev/null || { echo "the app died after opening its window:"; cat "$home/app.log"; exit 1; }
+# end_app HOME HOW: ends the app by its close button (HOW = close) or by
+# the signal HOW (TERM, ...); it quits with status 0 and leaves its settings.
+end_app() {
+    local home="$1" how="$2" status=0
+    if [ "$how" = close ]; then
+        # The close button, right in JUCE's own title bar.
+        local window
+        window="$(xdotool search --onlyvisible --name '^Quillmoor$' | tail -1)"
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        xdotool mousemove $((X + WIDTH - 14)) $((Y + 12)) click 1
+    else
+        kill "-$how" "$pid"
+    fi
+    for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "$how: the app was still running 30 s later:" "$home/app.log"
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "$how: the app exited with status $status:" "$home/app.log"
 
-# JUCE's "Options" button, left in the title bar, opens a menu whose first
-# entry is the audio settings; they open with no device as well.
-window="$(xdotool search --onlyvisible --name '^Quillmoor$' | tail -1)"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-shown="$(windows)"
-all() { { xdotool search --onlyvisible --name '.*' 2>/dev/null || true; } | wc -l; }
-before_menu="$(all)"
-xdotool mousemove $((X + 20)) $((Y + 12)) click 1
-for _ in $(seq 1 300); do [ "$(all)" -gt "$before_menu" ] && break; sleep 0.1; done
-[ "$(all)" -gt "$before_menu" ] || { echo "the Options button opened no menu"; exit 1; }
-xdotool key Return
-settings_window() { { xdotool search --onlyvisible --name '^Audio/MIDI Settings$' 2>/dev/null || true; } | wc -l; }
-for _ in $(seq 1 300); do [ "$(settings_window)" -gt 0 ] && break; sleep 0.1; done
-[ "$(settings_window)" -gt 0 ] || { echo "no Audio/MIDI Settings window after choosing the first Options entry"; exit 1; }
-kill -0 "$pid" 2>/dev/null || { echo "the app died opening its audio settings:"; cat "$home/app.log"; exit 1; }
-[ "$(windows)" -eq "$shown" ] || { echo "the main window went away"; exit 1; }
+    local settings="$home/.config/Tessaly_Works/Quillmoor.settings"
+    [ -f "$settings" ] || { echo "$how: no settings file at $settings; found:"; find "$home" -type f; exit 1; }
+    grep -q 'name="filterState"' "$settings" || fail "$how: the settings keep no plug-in state:" "$settings"
+    grep -q 'name="audioSetup"\|name="shouldMuteInput"' "$settings" || fail "$how: the settings keep no audio setup:" "$settings"
+    [ ! -e "$home/.config/Quillmoor.settings" ] || fail "$how: JUCE's default settings file was written too"
+    if [ -n "${closed_keys:-}" ] && [ "$(saved_keys "$home")" != "$closed_keys" ]; then
+        fail "$how: the settings keep other entries than after the close button: $(saved_keys "$home" | tr '\n' ' ')"
+    fi
+    echo "$how: quit with status 0, settings and plug-in state saved"
+}
 
-kill -INT "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || { echo "the app exited with status $status on Ctrl+C:"; cat "$home/app.log"; exit 1; }
+settings_file() { echo "$1/.config/Tessaly_Works/Quillmoor.settings"; }
+saved_keys() { grep -o 'name="[^"]*"' "$(settings_file "$1")" | sort; }
+plugin_state() { grep -o 'name="filterState" val="[^"]*"' "$(settings_file "$1")"; }
 
-settings="$home/.config/Tessaly_Works/Quillmoor.settings"
-[ -f "$settings" ] || { echo "no settings file at $settings; found:"; find "$home" -type f; exit 1; }
-grep -q 'name="filterState"' "$settings" || { echo "the settings keep no plug-in state:"; cat "$settings"; exit 1; }
-grep -q 'name="audioSetup"\|name="shouldMuteInput"' "$settings" || { echo "the settings keep no audio setup:"; cat "$settings"; exit 1; }
-[ ! -e "$home/.config/Quillmoor.settings" ] || { echo "JUCE's default settings file was written too"; exit 1; }
+# The close button first: what it saves is what every other way must save.
+closed_keys=""
+start_app "$work/close"
+end_app "$work/close" close
+closed_keys="$(saved_keys "$work/close")"
 
+# Ctrl+C, with the audio settings dialog open.
+start_app "$work/int"
+open_audio_settings "$work/int"
+end_app "$work/int" INT
+
+start_app "$work/term"
+end_app "$work/term" TERM
+
+# nohup starts a program with SIGHUP ignored, and the app keeps it so.
+if grep -q '^SigIgn:' /proc/self/status && (( 0x$(awk '/^SigIgn:/ { print $2 }' /proc/self/status) & (1 << 0) )); then
+    echo "SIGHUP is ignored where this test runs (nohup?): the app keeps it ignored, that case is left out"
+else
+    start_app "$work/hup"
+    end_app "$work/hup" HUP
+fi
+
+# The state saved on SIGTERM is the one the next start comes back with.
+saved="$(plugin_state "$work/term")"
+start_app "$work/term"
+end_app "$work/term" TERM
+[ "$(plugin_state "$work/term")" = "$saved" ] || fail "started again, the app saved another plug-in state than the one it was ended with"
+echo "started again: the plug-in state it was ended with came back and was saved unchanged"

@@ -38,7 +38,11 @@ juce::File defaultPluginPath()
     const auto commonFiles = juce::SystemStats::getEnvironmentVariable ("CommonProgramFiles", "C:\\Program Files\\Common Files");
     return juce::File (commonFiles).getChildFile ("VST3").getChildFile ("Quillmoor.vst3");
    #else
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Quillmoor.vst3");
+    // The user's own copy (scripts/install.sh) first, then the package's,
+    // in the system folder hosts scan.
+    const auto user = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Quillmoor.vst3");
+    const juce::File system ("/usr/lib/vst3/Quillmoor.vst3");
+    return user.exists() || ! system.exists() ? user : system;
    #endif
 }
 
@@ -193,7 +197,8 @@ juce::String renderUsage()
            #if JUCE_WINDOWS
             "  --plugin PATH      the Quillmoor.vst3 bundle (default %CommonProgramFiles%\\VST3\\Quillmoor.vst3)\n"
            #else
-            "  --plugin PATH      the Quillmoor.vst3 bundle (default ~/.vst3/Quillmoor.vst3)\n"
+            "  --plugin PATH      the Quillmoor.vst3 bundle (default ~/.vst3/Quillmoor.vst3,\n"
+            "                     else /usr/lib/vst3/Quillmoor.vst3)\n"
            #endif
             "  --preset FILE.qmp  load a preset file first\n"
             "  --set ID=value     set a parameter in its own units (repeatable, applied\n"

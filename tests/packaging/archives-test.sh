@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The portable archives hold exactly what their README.txt lists ("This
+# archive holds:"), under one top folder named after the archive; every
+# folder listed holds files, and the bundles are whole.
+# Usage: archives-test.sh DIST_DIR VERSION
+set -uo pipefail
+
+dist="$(realpath "$1")"
+version="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() { # check NAME COMMAND...
+    local name="$1"
+    shift
+    if "$@" > "$work/check.log" 2>&1; then
+        passed=$((passed + 1))
+        echo "PASS $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL $name"
+        sed 's/^/    /' "$work/check.log"
+    fi
+}
+
+# listed README: the names in README's list, one a line, folders without
+# their trailing slash.
+listed() {
+    tr -d '\r' < "$1" | awk '/^This archive holds:/ { inside = 1; next }
+        inside && /^$/ && seen { exit }
+        inside && /^  [^ ]/ { seen = 1; print $1 }' | sed 's|[/\\]$||' | LC_ALL=C sort
+}
+
+# holds_what_readme_lists UNPACKED_DIR TOP: one top folder TOP, whose
+# entries are exactly those of its README.txt's list.
+holds_what_readme_lists() {
+    local unpacked="$1" top="$2"
+    [ "$(ls -A "$unpacked")" = "$top" ] || { echo "top level: $(ls -A "$unpacked" | tr '\n' ' ')"; return 1; }
+    [ -f "$unpacked/$top/README.txt" ] || { echo "no README.txt"; return 1; }
+    listed "$unpacked/$top/README.txt" > "$work/listed"
+    [ -s "$work/listed" ] || { echo "README.txt lists nothing"; return 1; }
+    (cd "$unpacked/$top" && ls -A | LC_ALL=C sort) > "$work/held"
+    diff -u "$work/listed" "$work/held" || return 1
+    local entry
+    while IFS= read -r entry; do
+        [ ! -d "$unpacked/$top/$entry" ] || [ -n "$(find "$unpacked/$top/$entry" -type f)" ] \
+            || { echo "empty folder: $entry"; return 1; }
+    done < "$work/held"
+}
+
+linux_archive() {
+    local top="Quillmoor-$version-linux-x86_64"
+    mkdir -p "$work/linux"
+    tar -xzf "$dist/$top.tar.gz" -C "$work/linux" || return 1
+    holds_what_readme_lists "$work/linux" "$top" || return 1
+    [ -f "$work/linux/$top/Quillmoor.vst3/Contents/x86_64-linux/Quillmoor.so" ] \
+        && [ -f "$work/linux/$top/Quillmoor.lv2/libQuillmoor.so" ] && [ -f "$work/linux/$top/Quillmoor.lv2/manifest.ttl" ] \
+        && [ -x "$work/linux/$top/quillmoor" ]
+}
+check "Quillmoor-$version-linux-x86_64.tar.gz holds what its README lists" linux_archive
+
+windows_archive() {
+    local top="Quillmoor-$version-win64"
+    mkdir -p "$work/windows"
+    (cd "$work/windows" && unzip -q "$dist/$top.zip") || return 1
+    holds_what_readme_lists "$work/windows" "$top" || return 1
+    [ -f "$work/windows/$top/Quillmoor.vst3/Contents/x86_64-win/Quillmoor.vst3" ] \
+        && [ -f "$work/windows/$top/quillmoor-render.exe" ]
+}
+check "Quillmoor-$version-win64.zip holds what its README lists" windows_archive
+
+echo "Archive tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
