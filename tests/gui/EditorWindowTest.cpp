@@ -354,6 +354,7 @@ int paintsOver (EditorWindow& window, int milliseconds)
 TEST (EditorWindow, WithAudioRunningButNoCableNothingPaints)
 {
     QuillmoorAudioProcessor processor;
+    PresetState::initialiseParameters (processor.apvts, true); // no start-up cable
     setParameters (processor, { { "Cutoff_Mod_Depth", 0.8f }, { "LFO_1_Rate", 9.0f } });
     EditorWindow window (processor);
     const RealTimeAudio audio (processor);

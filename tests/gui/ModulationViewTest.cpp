@@ -22,6 +22,8 @@ struct ModulationDisplay : ::testing::Test
     /** Settings in place before the engine starts, so nothing glides. */
     void start (ParameterValues values)
     {
+        // From the defaults, without the start-up preset's cable.
+        PresetState::initialiseParameters (processor.apvts, true);
         setParameters (processor, values);
         processor.prepareToPlay (48000.0, blockSize);
     }

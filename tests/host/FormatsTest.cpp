@@ -338,8 +338,24 @@ void checkProgramList (Format format)
         ASSERT_NE (plugin, nullptr);
 
         ASSERT_EQ (plugin->getNumPrograms(), numFactoryPresets);
+        juce::StringArray listed, bank;
         for (int i = 0; i < numFactoryPresets; ++i)
-            EXPECT_EQ (plugin->getProgramName (i), factoryPresets()[(size_t) i].name);
+        {
+            listed.add (plugin->getProgramName (i));
+            bank.add (factoryPresets()[(size_t) i].name);
+        }
+
+        // A VST3 host lists the programs in the bank's order; JUCE's LV2
+        // hosting lists presets in lilv's order, sorted by their URIs.
+        if (format == Format::vst3)
+            EXPECT_EQ (listed, bank);
+        else
+        {
+            auto sortedListed = listed, sortedBank = bank;
+            sortedListed.sort (false);
+            sortedBank.sort (false);
+            EXPECT_EQ (sortedListed, sortedBank);
+        }
 
         // Backwards, so each one is a change from the one before.
         for (int i = numFactoryPresets - 1; i >= 0; --i)
@@ -361,7 +377,7 @@ void checkProgramList (Format format)
             };
             const auto choose = [&] (juce::AudioPluginInstance& instance)
             {
-                instance.setCurrentProgram (i);
+                instance.setCurrentProgram (listed.indexOf (name));
                 for (int wait = 0; wait < 200 && savedName (instance) != name; ++wait)
                     runMessageLoopFor (10);
                 runMessageLoopFor (50);
