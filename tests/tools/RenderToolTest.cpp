@@ -1,4 +1,7 @@
+#include "engine/Parameters.h"
+#include "render/HostedSettings.h"
 #include "render/InputAudio.h"
+#include "render/PluginLoader.h"
 #include "render/RenderOptions.h"
 #include "support/PluginHost.h"
 
@@ -87,6 +90,23 @@ TEST (RenderTool, RendersTheDemoAsFloatWav)
     EXPECT_GT (levels[0].getEnd(), 0.05f);
     EXPECT_LT (levels[1].getStart(), -0.05f);
     output.deleteFile();
+}
+
+TEST (RenderTool, APresetKeepsTheInstancesOversampling)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    ASSERT_TRUE (loadPlugin (quillmoor::test::PluginHost::modulePath(), 48000.0, 512, instance).wasOk());
+
+    const auto& parameters = instance->getParameters();
+    auto* oversampling = parameters[(int) quillmoor::Param::oversampling];
+    auto* cutoff = parameters[(int) quillmoor::Param::cutoff];
+    const auto fourTimes = quillmoor::infoOf (quillmoor::Param::oversampling).range().convertTo0to1 (2.0f);
+    oversampling->setValueNotifyingHost (fourTimes);
+
+    // Every factory preset says Oversampling 0; the sound comes, the setting stays.
+    ASSERT_TRUE (applyPreset (*instance, juce::File (QUILLMOOR_PRESETS_DIR).getChildFile ("Warm_Lowpass.qmp")).wasOk());
+    EXPECT_EQ (oversampling->getValue(), fourTimes);
+    EXPECT_EQ (cutoff->getText (cutoff->getValue(), 100), cutoff->getText (quillmoor::infoOf (quillmoor::Param::cutoff).range().convertTo0to1 (1800.0f), 100));
 }
 
 TEST (RenderTool, RefusesBadInputWithOneLine)

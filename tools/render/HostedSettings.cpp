@@ -3,6 +3,8 @@
 #include "render/PresetBlob.h"
 #include "render/Vst3HostState.h"
 
+#include "engine/Parameters.h"
+
 namespace quillmoor::render
 {
 
@@ -14,8 +16,23 @@ juce::Result applyPreset (juce::AudioPluginInstance& instance, const juce::File&
     if (read.failed())
         return read;
 
+    // Oversampling is the instance's quality setting, not part of a sound:
+    // loading a preset keeps it, as the plug-in's own preset menu does.
+    const auto oversamplingIndex = (int) Param::oversampling;
+    auto* oversampling = instance.getParameters()[oversamplingIndex];
+    if (oversampling != nullptr && oversampling->getName (128) != infoOf (Param::oversampling).name)
+        oversampling = nullptr;
+    const auto keptOversampling = oversampling != nullptr ? oversampling->getValue() : 0.0f;
+
     const auto hostState = wrapAsVst3HostState (pluginState);
     instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    if (oversampling != nullptr && oversampling->getValue() != keptOversampling)
+    {
+        oversampling->beginChangeGesture();
+        oversampling->setValueNotifyingHost (keptOversampling);
+        oversampling->endChangeGesture();
+    }
     return juce::Result::ok();
 }
 
