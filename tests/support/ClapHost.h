@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct clap_plugin;
+struct clap_plugin_entry;
+
+namespace quillmoor::test
+{
+
+/** A small CLAP host on the CLAP headers DPF carries: loads a .clap with
+    dlopen, makes one plug-in through the entry's factory, and drives it as
+    a host does (init, activate, params, process, state). Everything runs on
+    the calling thread, which plays both main and audio thread. */
+class ClapPlugin
+{
+public:
+    /** The host extensions offered to the plug-in. Real hosts offer them all. */
+    struct Offer
+    {
+        bool latency = true, params = true, state = true, threadCheck = true, log = true;
+        static Offer none() { return { false, false, false, false, false }; }
+    };
+
+    struct ParameterInfo
+    {
+        uint32_t id;
+        std::string name, module;
+        double min, max, defaultValue;
+        uint32_t flags;
+    };
+
+    /** The plug-in with this ID (or the factory's first), initialised and
+        active; null when any step fails, with the reason in `error`. */
+    static std::unique_ptr<ClapPlugin> load (const std::string& path, const std::string& pluginId,
+                                             double sampleRate, int blockSize, std::string& error,
+                                             Offer offer = {});
+    ~ClapPlugin();
+
+    std::string id() const;
+    std::string name() const;
+    std::string vendor() const;
+    std::vector<std::string> features() const;
+
+    std::vector<ParameterInfo> parameters() const;
+    double value (uint32_t id) const;
+    std::optional<std::string> text (uint32_t id, double value) const;
+    std::optional<double> valueForText (uint32_t id, const std::string& text) const;
+
+    /** Sent with the next process call. */
+    void setValue (uint32_t id, double value);
+    /** Sends the pending values through params.flush, as hosts do while not processing. */
+    void flush();
+
+    /** Runs stereo audio in place through the plug-in in blocks of blockSize. */
+    void process (juce::AudioBuffer<float>&, int blockSize);
+
+    uint32_t latency() const;
+    bool hasState() const;
+    std::optional<std::vector<char>> saveState() const;
+    bool loadState (const std::vector<char>&);
+
+    /** What the plug-in asked of the host so far. */
+    int restartRequests = 0, callbackRequests = 0, latencyChanges = 0;
+
+    struct Host;
+
+private:
+    ClapPlugin() = default;
+    const void* extension (const char* id) const;
+
+    void* library = nullptr;
+    const clap_plugin_entry* entry = nullptr;
+    const clap_plugin* plugin = nullptr;
+    std::unique_ptr<Host> host;
+    bool active = false, processing = false;
+    std::vector<std::pair<uint32_t, double>> pending;
+    int64_t steadyTime = 0;
+    int maxBlockSize = 0;
+};
+
+} // namespace quillmoor::test
