@@ -45,16 +45,20 @@ uint32_t hintsFor (const quillmoor::ParameterInfo& info) noexcept
 }
 }
 
-/** The host owns the parameter values here: they live in `values`, which the
-    wrappers set and read from any thread, and every block runs at them. The
-    processor's parameter tree follows them where the state is written, so
-    the blob is the VST3's; a restored blob sets them in turn. */
+/** The host owns the parameter values here. `plainValues` holds them as the
+    host set them (an LV2 host compares its ports with them); `values` holds
+    each as the processor's parameter would store it, which is what every
+    block runs at, so a value plays exactly as the same value in the VST3.
+    The processor's parameter tree follows them where the state is written,
+    so the blob is the VST3's; a restored blob sets them in turn. */
 class QuillmoorDpfPlugin final : public Plugin
 {
 public:
     // Message thread (the host's main thread).
     QuillmoorDpfPlugin() : Plugin ((uint32_t) quillmoor::numParameters, 0, 1)
     {
+        takeValuesFromProcessor();
+
        #ifdef DISTRHO_PLUGIN_TARGET_LV2
         // An LV2 host sets every control port, a new instance's to the
         // manifest's defaults: the table's. The instance starts there, named
@@ -62,9 +66,10 @@ public:
         quillmoor::PresetState::initialiseParameters (processor.apvts, true);
         processor.presetState.setName ("INIT");
         processor.presetState.markUnmodified (processor.apvts);
-       #endif
-
         takeValuesFromProcessor();
+        for (size_t i = 0; i < plainValues.size(); ++i)
+            plainValues[i].store (parameterTable[i].defaultValue, std::memory_order_relaxed);
+       #endif
     }
 
 protected:
@@ -121,15 +126,17 @@ protected:
     // Any thread.
     float getParameterValue (uint32_t index) const override
     {
-        return values[index].load (std::memory_order_relaxed);
+        return plainValues[index].load (std::memory_order_relaxed);
     }
 
-    // Any thread, the audio thread included: a store, nothing else. Values
-    // land on the table's grid, as the other formats' do.
+    // Any thread, the audio thread included: arithmetic and two stores.
     void setParameterValue (uint32_t index, float value) override
     {
-        if (index < values.size())
-            values[index].store (ranges[index].snapToLegalValue (value), std::memory_order_relaxed);
+        if (index >= values.size())
+            return;
+
+        plainValues[index].store (value, std::memory_order_relaxed);
+        values[index].store (asStored (index, value), std::memory_order_relaxed);
     }
 
     // Not the audio thread: the host is saving.
@@ -204,41 +211,50 @@ private:
         return result;
     }
 
+    /** A plain value as the processor's parameter stores it when given it
+        (as from a saved state): to 0..1 and back, twice, snapping each way.
+        Pure arithmetic on the parameter's range, so any thread may call it. */
+    float asStored (uint32_t index, float value) const noexcept
+    {
+        const auto& parameter = *parameters[index];
+        return parameter.convertFrom0to1 (parameter.convertTo0to1 (
+            parameter.convertFrom0to1 (parameter.convertTo0to1 (value))));
+    }
+
     /** The processor's parameters to the values the host set; not on the audio thread. */
     void giveValuesToProcessor()
     {
-        const auto settings = currentSettings();
-        auto& parameters = processor.getParameters();
+        const auto stored = processor.currentSettings();
 
-        for (int i = 0; i < quillmoor::numParameters; ++i)
-        {
-            auto* parameter = static_cast<juce::RangedAudioParameter*> (parameters[i]);
-            const float value = settings.values[(size_t) i];
-            if (processor.currentSettings().values[(size_t) i] != value)
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        }
+        for (size_t i = 0; i < values.size(); ++i)
+            if (stored.values[i] != values[i].load (std::memory_order_relaxed))
+                parameters[i]->setValueNotifyingHost (
+                    parameters[i]->convertTo0to1 (plainValues[i].load (std::memory_order_relaxed)));
     }
 
     void takeValuesFromProcessor()
     {
         const auto settings = processor.currentSettings();
         for (size_t i = 0; i < values.size(); ++i)
+        {
+            plainValues[i].store (settings.values[i], std::memory_order_relaxed);
             values[i].store (settings.values[i], std::memory_order_relaxed);
+        }
     }
 
-    static std::array<juce::NormalisableRange<float>, quillmoor::numParameters> tableRanges()
+    static std::array<juce::RangedAudioParameter*, quillmoor::numParameters> tableParameters (juce::AudioProcessor& p)
     {
-        std::array<juce::NormalisableRange<float>, quillmoor::numParameters> result;
+        std::array<juce::RangedAudioParameter*, quillmoor::numParameters> result {};
         for (size_t i = 0; i < result.size(); ++i)
-            result[i] = parameterTable[i].range();
+            result[i] = static_cast<juce::RangedAudioParameter*> (p.getParameters()[(int) i]);
         return result;
     }
 
     // JUCE stays initialised while any instance lives; first in, last out.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     quillmoor::QuillmoorAudioProcessor processor;
-    const std::array<juce::NormalisableRange<float>, quillmoor::numParameters> ranges = tableRanges();
-    std::array<std::atomic<float>, quillmoor::numParameters> values {};
+    const std::array<juce::RangedAudioParameter*, quillmoor::numParameters> parameters = tableParameters (processor);
+    std::array<std::atomic<float>, quillmoor::numParameters> plainValues {}, values {};
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorDpfPlugin)
 };

@@ -3,7 +3,6 @@
 #include "clap/entry.h"
 #include "clap/ext/audio-ports.h"
 #include "clap/ext/latency.h"
-#include "clap/ext/log.h"
 #include "clap/ext/params.h"
 #include "clap/ext/state.h"
 #include "clap/ext/thread-check.h"
@@ -29,7 +28,6 @@ struct ClapPlugin::Host
     clap_host_state_t state { [] (const clap_host_t*) {} };
     clap_host_thread_check_t threadCheck { [] (const clap_host_t*) { return true; },
                                            [] (const clap_host_t* h) { return self (h).processing; } };
-    clap_host_log_t log { [] (const clap_host_t*, clap_log_severity, const char*) {} };
 
     static ClapPlugin& self (const clap_host_t* h) { return *static_cast<Host*> (h->host_data)->owner; }
 
@@ -48,7 +46,6 @@ struct ClapPlugin::Host
             if (host.offer.params && std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &host.params;
             if (host.offer.state && std::strcmp (id, CLAP_EXT_STATE) == 0) return &host.state;
             if (host.offer.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0) return &host.threadCheck;
-            if (host.offer.log && std::strcmp (id, CLAP_EXT_LOG) == 0) return &host.log;
             return nullptr;
         };
         clap.request_restart = [] (const clap_host_t* h) { self (h).restartRequests++; };
@@ -226,8 +223,8 @@ void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize)
             input.copyFrom (ch, 0, audio, ch, start, n);
         output.clear();
 
-        clap_audio_buffer_t in { input.getArrayOfWritePointers(), nullptr, 2, 0, 0 };
-        clap_audio_buffer_t out { output.getArrayOfWritePointers(), nullptr, 2, 0, 0 };
+        clap_audio_buffer_t in { const_cast<float**> (input.getArrayOfWritePointers()), nullptr, 2, 0, 0 };
+        clap_audio_buffer_t out { const_cast<float**> (output.getArrayOfWritePointers()), nullptr, 2, 0, 0 };
         InputEvents events (pending);
         pending.clear();
 

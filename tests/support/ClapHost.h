@@ -13,6 +13,13 @@ struct clap_plugin_entry;
 namespace quillmoor::test
 {
 
+/** The host extensions offered to a CLAP plug-in. Real hosts offer them all. */
+struct ClapHostOffer
+{
+    bool latency = true, params = true, state = true, threadCheck = true;
+    static ClapHostOffer none() { return { false, false, false, false }; }
+};
+
 /** A small CLAP host on the CLAP headers DPF carries: loads a .clap with
     dlopen, makes one plug-in through the entry's factory, and drives it as
     a host does (init, activate, params, process, state). Everything runs on
@@ -20,12 +27,7 @@ namespace quillmoor::test
 class ClapPlugin
 {
 public:
-    /** The host extensions offered to the plug-in. Real hosts offer them all. */
-    struct Offer
-    {
-        bool latency = true, params = true, state = true, threadCheck = true, log = true;
-        static Offer none() { return { false, false, false, false, false }; }
-    };
+    using Offer = ClapHostOffer;
 
     struct ParameterInfo
     {
