@@ -8,7 +8,7 @@
 # under ThreadSanitizer (in build-tsan); any sanitizer report fails the run.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins lilv-utils
+install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins lilv-utils jalv jackd2 qtractor ardour
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 

@@ -208,7 +208,8 @@ void ClapPlugin::flush()
         params->flush (plugin, &in.list, &ignoredOutput);
 }
 
-void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize)
+void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize,
+                          const std::function<void (const std::function<void()>&)>& around)
 {
     if (! processing)
         processing = plugin->start_processing (plugin);
@@ -238,7 +239,11 @@ void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize)
         process.audio_outputs_count = 1;
         process.in_events = &events.list;
         process.out_events = &ignoredOutput;
-        plugin->process (plugin, &process);
+        const std::function<void()> call = [&] { plugin->process (plugin, &process); };
+        if (around)
+            around (call);
+        else
+            call();
         steadyTime += n;
 
         for (int ch = 0; ch < 2; ++ch)

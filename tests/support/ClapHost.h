@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,8 +60,11 @@ public:
     /** Sends the pending values through params.flush, as hosts do while not processing. */
     void flush();
 
-    /** Runs stereo audio in place through the plug-in in blocks of blockSize. */
-    void process (juce::AudioBuffer<float>&, int blockSize);
+    /** Runs stereo audio in place through the plug-in in blocks of blockSize.
+        `around`, when given, makes each call of the plug-in's process (and
+        nothing of the host's own work), as in `around ([&] { call(); })`. */
+    void process (juce::AudioBuffer<float>&, int blockSize,
+                  const std::function<void (const std::function<void()>&)>& around = {});
 
     uint32_t latency() const;
     bool hasState() const;
