@@ -8,7 +8,12 @@
 # under ThreadSanitizer (in build-tsan); any sanitizer report fails the run.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins lilv-utils jalv jackd2 qtractor ardour
+# zam-plugins puts another vendor's LV2 and CLAP plug-ins in the system
+# folders, as on any machine that makes music: the tests must not see them
+# (its ZamComp.clap also checks our CLAP test host). lilv-utils, jalv with
+# JACK, Qtractor and Ardour are the real hosts the DPF builds are tried in.
+install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins \
+    lilv-utils jalv jackd2 qtractor ardour
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 
@@ -21,18 +26,20 @@ THREAD_SANITIZE_DIR="${QUILLMOOR_THREAD_SANITIZE_BUILD_DIR:-$QUILLMOOR_ROOT/buil
 SUPPRESSIONS="$QUILLMOOR_ROOT/tests/sanitizers"
 
 # Each test process makes its own temporary HOME; this one keeps anything else
-# the run might write away from the real home too.
-export HOME="$(mktemp -d)"
-trap 'rm -rf "$HOME"' EXIT
+# the test runs might write away from the real home too. The builds keep the
+# real one: ccache's cache lives there, and every build reuses it.
+TEST_HOME="$(mktemp -d)"
+trap 'rm -rf "$TEST_HOME"' EXIT
+in_test_home() { env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME HOME="$TEST_HOME" "$@"; }
 
 run_suite() {
-    (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$BUILD_JOBS")
+    (cd "$1" && in_test_home xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$BUILD_JOBS")
 }
 
 run_suite "$BUILD_DIR"
 
 echo "==> The Windows build under Wine, against the Linux build"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$QUILLMOOR_ROOT/tests/windows/wine-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
+in_test_home xvfb-run -a -s "-screen 0 1280x1024x24" "$QUILLMOOR_ROOT/tests/windows/wine-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
 
 echo "==> The suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in $SANITIZE_DIR"
 # No benchmarks there: timings under a sanitizer mean nothing.
@@ -56,5 +63,5 @@ cmake --build "$THREAD_SANITIZE_DIR" -j "$BUILD_JOBS" --target quillmoor_stress_
 
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:print_suppressions=1:suppressions=$SUPPRESSIONS/tsan.supp"
-(cd "$THREAD_SANITIZE_DIR" && QUILLMOOR_STRESS_SECONDS=20 xvfb-run -a -s "-screen 0 1280x1024x24" \
+(cd "$THREAD_SANITIZE_DIR" && QUILLMOOR_STRESS_SECONDS=20 in_test_home xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --output-on-failure -R '^ThreadStress$')

@@ -11,6 +11,7 @@
 #include "support/Lv2Host.h"
 #include "support/PluginHost.h"
 #include "support/ProcessorHelpers.h"
+#include "support/SystemLv2Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,57 @@ TEST (Lv2Bundle, LilvFindsThePlugInByItsOwnUri)
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, 2);
     EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+namespace
+{
+/** Another vendor's plug-in and a second, installed Quillmoor (its Turtle
+    files, renamed, without its binary), as a musician's ~/.lv2 holds them. */
+void plantOtherBundles (const juce::File& folder)
+{
+    const auto other = folder.getChildFile ("Other.lv2");
+    ASSERT_TRUE (other.createDirectory());
+    ASSERT_TRUE (other.getChildFile ("manifest.ttl").replaceWithText (
+        "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "<urn:example:other-vendor:filter> a lv2:Plugin , lv2:FilterPlugin ;\n"
+        "    doap:name \"Other Filter\" ;\n"
+        "    lv2:binary <other.so> .\n"));
+
+    const auto installed = folder.getChildFile ("Quillmoor.lv2");
+    ASSERT_TRUE (installed.createDirectory());
+    for (const auto& ttl : Lv2Host::bundle().findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        ASSERT_TRUE (installed.getChildFile (ttl.getFileName())
+                         .replaceWithText (ttl.loadFileAsString().replace ("\"Quillmoor\"", "\"Quillmoor (installed copy)\"")));
+}
+}
+
+// JUCE's LV2 hosting searches ~/.lv2 and the system folders whatever
+// LV2_PATH says; the test host must still see only the bundle it built.
+TEST (Lv2Bundle, OtherBundlesOnTheSearchPathChangeNothing)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto userFolder = home.getChildFile (".lv2");
+    const auto pathFolder = home.getChildFile ("lv2-path");
+    plantOtherBundles (userFolder);
+    plantOtherBundles (pathFolder);
+    setenv ("LV2_PATH", (pathFolder.getFullPathName() + ":" + userFolder.getFullPathName()).toRawUTF8(), 1);
+
+    EXPECT_EQ (Lv2Host::urisInBundleFolder(), juce::StringArray (lv2Uri));
+    EXPECT_GT (systemLv2FolderListingsHidden(), 0) << "the LV2 host never looked in ~/.lv2 or the system folders";
+
+    const auto description = Lv2Host::describe();
+    ASSERT_NE (description, nullptr);
+    EXPECT_EQ (description->name, "Quillmoor");
+
+    auto lv2 = Hosted::load (Format::lv2);
+    auto vst3 = Hosted::load (Format::vst3);
+    ASSERT_TRUE (lv2.loaded());
+    ASSERT_TRUE (vst3.loaded());
+    const auto blob = blobFor (sounds[1]);
+    lv2.restore (blob);
+    vst3.restore (blob);
+    EXPECT_EQ (firstDifference (run (vst3, 512), run (lv2, 512)), -1);
 }
 
 TEST (Formats, SameParametersNamesAndRanges)
