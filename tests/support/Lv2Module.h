@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct _LV2_Descriptor;
+
+namespace quillmoor::test
+{
+
+/** The built Quillmoor.lv2's module driven through the LV2 C interface
+    alone, with the few features DPF's wrapper requires (URID map, options,
+    worker), so a test can watch the thread inside run(). Port indices are
+    the manifest's: audio 0 to 3, events 4 and 5, latency 6, then the
+    parameter table's rows from 7. */
+class Lv2Module
+{
+public:
+    static constexpr int firstControlPort = 7;
+
+    /** An instantiated, activated instance; null with the reason in `error`. */
+    static std::unique_ptr<Lv2Module> load (const std::string& bundlePath, double sampleRate, int blockSize,
+                                            std::string& error);
+    ~Lv2Module();
+
+    /** The value the host holds in a control input port. */
+    void setControl (int parameterIndex, float value);
+    float latency() const noexcept { return latencyPort; }
+
+    /** Runs stereo audio in place in blocks of blockSize; `around`, when
+        given, makes each run() call, as ClapPlugin::process does. */
+    void process (juce::AudioBuffer<float>&, int blockSize,
+                  const std::function<void (const std::function<void()>&)>& around = {});
+
+    struct Host;
+
+private:
+    Lv2Module() = default;
+
+    std::unique_ptr<Host> host;
+    void* library = nullptr;
+    const _LV2_Descriptor* descriptor = nullptr;
+    void* handle = nullptr;
+    juce::AudioBuffer<float> input, output;
+    std::vector<float> controls;
+    float latencyPort = 0.0f;
+    int maxBlockSize = 0;
+};
+
+} // namespace quillmoor::test
