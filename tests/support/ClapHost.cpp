@@ -31,7 +31,7 @@ struct ClapPlugin::Host
 
     static ClapPlugin& self (const clap_host_t* h) { return *static_cast<Host*> (h->host_data)->owner; }
 
-    Host (ClapPlugin& plugin, Offer o) : owner (&plugin), offer (o)
+    Host (ClapPlugin& hostedPlugin, Offer o) : owner (&hostedPlugin), offer (o)
     {
         clap.clap_version = CLAP_VERSION;
         clap.host_data = this;
@@ -41,11 +41,11 @@ struct ClapPlugin::Host
         clap.version = "1";
         clap.get_extension = [] (const clap_host_t* h, const char* id) -> const void*
         {
-            auto& host = *static_cast<Host*> (h->host_data);
-            if (host.offer.latency && std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &host.latency;
-            if (host.offer.params && std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &host.params;
-            if (host.offer.state && std::strcmp (id, CLAP_EXT_STATE) == 0) return &host.state;
-            if (host.offer.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0) return &host.threadCheck;
+            auto& us = *static_cast<Host*> (h->host_data);
+            if (us.offer.latency && std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &us.latency;
+            if (us.offer.params && std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &us.params;
+            if (us.offer.state && std::strcmp (id, CLAP_EXT_STATE) == 0) return &us.state;
+            if (us.offer.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0) return &us.threadCheck;
             return nullptr;
         };
         clap.request_restart = [] (const clap_host_t* h) { self (h).restartRequests++; };
