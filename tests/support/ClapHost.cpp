@@ -2,14 +2,17 @@
 
 #include "clap/entry.h"
 #include "clap/ext/audio-ports.h"
+#include "clap/ext/gui.h"
 #include "clap/ext/latency.h"
 #include "clap/ext/params.h"
 #include "clap/ext/state.h"
 #include "clap/ext/thread-check.h"
+#include "clap/ext/timer-support.h"
 #include "clap/plugin-factory.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quillmoor::test
@@ -29,6 +32,29 @@ struct ClapPlugin::Host
     clap_host_thread_check_t threadCheck { [] (const clap_host_t*) { return true; },
                                            [] (const clap_host_t* h) { return self (h).processing; } };
 
+    clap_host_gui_t gui { [] (const clap_host_t*) {},
+                          [] (const clap_host_t* h, uint32_t, uint32_t) { self (h).resizeRequests++; return true; },
+                          [] (const clap_host_t*) { return false; },
+                          [] (const clap_host_t*) { return false; },
+                          [] (const clap_host_t*, bool) {} };
+    clap_host_timer_support_t timerSupport {
+        [] (const clap_host_t* h, uint32_t, clap_id* id)
+        {
+            auto& timers = self (h).timers;
+            *id = timers.empty() ? 1 : *std::max_element (timers.begin(), timers.end()) + 1;
+            timers.push_back (*id);
+            return true;
+        },
+        [] (const clap_host_t* h, clap_id id)
+        {
+            auto& timers = self (h).timers;
+            const auto found = std::find (timers.begin(), timers.end(), id);
+            if (found == timers.end())
+                return false;
+            timers.erase (found);
+            return true;
+        } };
+
     static ClapPlugin& self (const clap_host_t* h) { return *static_cast<Host*> (h->host_data)->owner; }
 
     Host (ClapPlugin& hostedPlugin, Offer o) : owner (&hostedPlugin), offer (o)
@@ -46,6 +72,8 @@ struct ClapPlugin::Host
             if (us.offer.params && std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &us.params;
             if (us.offer.state && std::strcmp (id, CLAP_EXT_STATE) == 0) return &us.state;
             if (us.offer.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0) return &us.threadCheck;
+            if (us.offer.gui && std::strcmp (id, CLAP_EXT_GUI) == 0) return &us.gui;
+            if (us.offer.timerSupport && std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &us.timerSupport;
             return nullptr;
         };
         clap.request_restart = [] (const clap_host_t* h) { self (h).restartRequests++; };
@@ -84,6 +112,27 @@ namespace
     };
 
     clap_output_events_t ignoredOutput { nullptr, [] (const clap_output_events_t*, const clap_event_header_t*) { return true; } };
+
+    /** Keeps the parameter events and gestures a plug-in sends. */
+    bool recordOutEvent (const clap_output_events_t* list, const clap_event_header_t* event)
+    {
+        auto& events = *static_cast<std::vector<ClapPlugin::OutEvent>*> (list->ctx);
+        if (event->space_id != CLAP_CORE_EVENT_SPACE_ID)
+            return true;
+        if (event->type == CLAP_EVENT_PARAM_VALUE)
+        {
+            const auto& e = *reinterpret_cast<const clap_event_param_value_t*> (event);
+            events.push_back ({ ClapPlugin::OutEvent::parameterValue, e.param_id, e.value });
+        }
+        else if (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || event->type == CLAP_EVENT_PARAM_GESTURE_END)
+        {
+            const auto& e = *reinterpret_cast<const clap_event_param_gesture_t*> (event);
+            events.push_back ({ event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? ClapPlugin::OutEvent::gestureBegin
+                                                                              : ClapPlugin::OutEvent::gestureEnd,
+                                e.param_id, 0.0 });
+        }
+        return true;
+    }
 }
 
 std::unique_ptr<ClapPlugin> ClapPlugin::load (const std::string& path, const std::string& pluginId, double sampleRate,
@@ -128,6 +177,8 @@ ClapPlugin::~ClapPlugin()
 {
     if (plugin != nullptr)
     {
+        if (editorOpen)
+            closeEditor();
         if (processing)
             plugin->stop_processing (plugin);
         if (active)
@@ -238,7 +289,8 @@ void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize,
         process.audio_inputs_count = 1;
         process.audio_outputs_count = 1;
         process.in_events = &events.list;
-        process.out_events = &ignoredOutput;
+        clap_output_events_t outputs { &outEvents, &recordOutEvent };
+        process.out_events = &outputs;
         const std::function<void()> call = [&] { plugin->process (plugin, &process); };
         if (around)
             around (call);
@@ -249,6 +301,47 @@ void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize,
         for (int ch = 0; ch < 2; ++ch)
             audio.copyFrom (ch, start, output, ch, 0, n);
     }
+}
+
+bool ClapPlugin::openEditor (unsigned long parentWindow)
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    if (gui == nullptr || ! gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, false)
+        || ! gui->create (plugin, CLAP_WINDOW_API_X11, false))
+        return false;
+
+    editorOpen = true;
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parentWindow;
+    return gui->set_parent (plugin, &window) && gui->show (plugin);
+}
+
+std::pair<uint32_t, uint32_t> ClapPlugin::editorSize() const
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    uint32_t width = 0, height = 0;
+    if (gui == nullptr || ! gui->get_size (plugin, &width, &height))
+        return { 0, 0 };
+    return { width, height };
+}
+
+void ClapPlugin::runTimers()
+{
+    const auto* timer = static_cast<const clap_plugin_timer_support_t*> (extension (CLAP_EXT_TIMER_SUPPORT));
+    for (const auto id : std::vector<uint32_t> (timers))
+        if (timer != nullptr)
+            timer->on_timer (plugin, id);
+}
+
+void ClapPlugin::closeEditor()
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    if (gui == nullptr || ! editorOpen)
+        return;
+    gui->hide (plugin);
+    gui->destroy (plugin);
+    editorOpen = false;
 }
 
 uint32_t ClapPlugin::latency() const

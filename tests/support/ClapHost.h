@@ -17,8 +17,8 @@ namespace quillmoor::test
 /** The host extensions offered to a CLAP plug-in. Real hosts offer them all. */
 struct ClapHostOffer
 {
-    bool latency = true, params = true, state = true, threadCheck = true;
-    static ClapHostOffer none() { return { false, false, false, false }; }
+    bool latency = true, params = true, state = true, threadCheck = true, gui = true, timerSupport = true;
+    static ClapHostOffer none() { return { false, false, false, false, false, false }; }
 };
 
 /** A small CLAP host on the CLAP headers DPF carries: loads a .clap with
@@ -71,8 +71,29 @@ public:
     std::optional<std::vector<char>> saveState() const;
     bool loadState (const std::vector<char>&);
 
+    /** The plug-in's editor embedded in an X11 window of the host's, as
+        hosts do: create, set_parent, show. False when a step fails. */
+    bool openEditor (unsigned long parentWindow);
+    /** The editor's size as the plug-in reports it. */
+    std::pair<uint32_t, uint32_t> editorSize() const;
+    /** Runs the timers the plug-in registered once each, as the host's
+        event loop does while the editor is open. */
+    void runTimers();
+    /** hide, then destroy. */
+    void closeEditor();
+
+    /** The events the plug-in sent the host from its process calls, in order. */
+    struct OutEvent
+    {
+        enum Kind { gestureBegin, parameterValue, gestureEnd } kind;
+        uint32_t id;
+        double value;
+    };
+    std::vector<OutEvent> outEvents;
+
     /** What the plug-in asked of the host so far. */
-    int restartRequests = 0, callbackRequests = 0, latencyChanges = 0;
+    int restartRequests = 0, callbackRequests = 0, latencyChanges = 0, resizeRequests = 0;
+    std::vector<uint32_t> timers;
 
     struct Host;
 
@@ -84,7 +105,7 @@ private:
     const clap_plugin_entry* entry = nullptr;
     const clap_plugin* plugin = nullptr;
     std::unique_ptr<Host> host;
-    bool active = false, processing = false;
+    bool active = false, processing = false, editorOpen = false;
     std::vector<std::pair<uint32_t, double>> pending;
     int64_t steadyTime = 0;
     int maxBlockSize = 0;

@@ -4,9 +4,12 @@
 
 #include "lv2/atom.h"
 #include "lv2/buf-size.h"
+#include "lv2/data-access.h"
+#include "lv2/instance-access.h"
 #include "lv2/lv2.h"
 #include "lv2/options.h"
 #include "lv2/parameters.h"
+#include "lv2/ui.h"
 #include "lv2/urid.h"
 #include "lv2/worker.h"
 
@@ -117,6 +120,7 @@ std::unique_ptr<Lv2Module> Lv2Module::load (const std::string& bundlePath, doubl
 
 Lv2Module::~Lv2Module()
 {
+    closeEditor();
     if (handle != nullptr)
     {
         if (descriptor->deactivate != nullptr)
@@ -125,6 +129,65 @@ Lv2Module::~Lv2Module()
     }
     if (library != nullptr)
         dlclose (library);
+}
+
+bool Lv2Module::openEditor (unsigned long parentWindow)
+{
+    const auto entry = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
+    const auto* ui = entry != nullptr ? entry (0) : nullptr;
+    if (ui == nullptr)
+        return false;
+
+    static const auto write = [] (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    {
+        auto& m = *static_cast<Lv2Module*> (controller);
+        const int index = (int) port - firstControlPort;
+        if (format != 0 || size != sizeof (float) || index < 0 || index >= (int) m.controls.size())
+            return;
+        const auto value = *static_cast<const float*> (buffer);
+        m.controls[(size_t) index] = value;
+        m.uiEvents.push_back ({ UiEvent::portValue, index, value });
+    };
+    static LV2UI_Touch touch { nullptr, [] (LV2UI_Feature_Handle h, uint32_t port, bool grabbed)
+    {
+        auto& m = *static_cast<Lv2Module*> (h);
+        m.uiEvents.push_back ({ grabbed ? UiEvent::touchBegin : UiEvent::touchEnd, (int) port - firstControlPort, 0.0f });
+    } };
+    touch.handle = this;
+
+    LV2_Extension_Data_Feature dataAccess { descriptor->extension_data };
+    const LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parentWindow) },
+        instanceFeature { LV2_INSTANCE_ACCESS_URI, handle }, dataFeature { LV2_DATA_ACCESS_URI, &dataAccess },
+        touchFeature { LV2_UI__touch, &touch };
+    const LV2_Feature* features[] { &host->mapFeature, &host->optionsFeature, &parentFeature, &instanceFeature,
+                                    &dataFeature, &touchFeature, nullptr };
+
+    LV2UI_Widget widget = nullptr;
+    uiHandle = ui->instantiate (ui, descriptor->URI, "", write, this, &widget, features);
+    if (uiHandle == nullptr)
+        return false;
+    uiDescriptor = ui;
+
+    for (size_t i = 0; i < controls.size(); ++i)
+        ui->port_event (uiHandle, (uint32_t) (firstControlPort + (int) i), sizeof (float), 0, &controls[i]);
+    return true;
+}
+
+void Lv2Module::idleEditor()
+{
+    const auto* ui = static_cast<const LV2UI_Descriptor*> (uiDescriptor);
+    if (ui == nullptr || ui->extension_data == nullptr)
+        return;
+    if (const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface)))
+        idle->idle (uiHandle);
+}
+
+void Lv2Module::closeEditor()
+{
+    if (const auto* ui = static_cast<const LV2UI_Descriptor*> (uiDescriptor))
+        ui->cleanup (uiHandle);
+    uiDescriptor = nullptr;
+    uiHandle = nullptr;
 }
 
 void Lv2Module::setControl (int parameterIndex, float value) { controls[(size_t) parameterIndex] = value; }

@@ -35,6 +35,23 @@ public:
     void process (juce::AudioBuffer<float>&, int blockSize,
                   const std::function<void (const std::function<void()>&)>& around = {});
 
+    /** The module's UI (its lv2ui_descriptor) embedded in the X11 window
+        `parent`, with instance and data access, the touch feature and every
+        control port's value sent to it, as hosts do. False when it fails. */
+    bool openEditor (unsigned long parentWindow);
+    /** The UI's idle interface, once: the host's event loop. */
+    void idleEditor();
+    void closeEditor();
+
+    /** What the UI sent the host: touches and control port values, in order. */
+    struct UiEvent
+    {
+        enum Kind { touchBegin, portValue, touchEnd } kind;
+        int parameterIndex;
+        float value;
+    };
+    std::vector<UiEvent> uiEvents;
+
     struct Host;
 
 private:
@@ -44,6 +61,8 @@ private:
     void* library = nullptr;
     const _LV2_Descriptor* descriptor = nullptr;
     void* handle = nullptr;
+    const void* uiDescriptor = nullptr;
+    void* uiHandle = nullptr;
     juce::AudioBuffer<float> input, output;
     std::vector<float> controls;
     float latencyPort = 0.0f;
