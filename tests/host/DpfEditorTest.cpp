@@ -1,8 +1,8 @@
 // Our editor in the DPF-built CLAP and LV2, embedded in a host's X11 window
 // as real hosts do it (CLAP's gui extension with the host's timers; the
-// LV2's UI descriptor with instance access and its idle interface), and a
-// cable patched in it with the real pointer reaching the host as a
-// parameter change inside a gesture. The module runs its own JUCE, whose
+// LV2's UI descriptor with instance access and its idle interface): a cable
+// patched in it with the real pointer reaches the host as a parameter change
+// inside a gesture, and the host's changes show in it. The module runs its own JUCE, whose
 // messages only the host's idle calls dispatch; this process's JUCE never
 // touches its windows.
 
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <thread>
@@ -68,6 +69,19 @@ struct HostWindow
         }
         if (children != nullptr)
             XFree (children);
+        return result;
+    }
+
+    /** The pixels of the window as the plug-in's editor painted them. */
+    std::vector<char> pixels() const
+    {
+        XSync (display, False);
+        std::vector<char> result;
+        if (auto* image = XGetImage (display, window, 0, 0, 640, 400, AllPlanes, ZPixmap))
+        {
+            result.assign (image->data, image->data + image->bytes_per_line * image->height);
+            XDestroyImage (image);
+        }
         return result;
     }
 };
@@ -180,6 +194,26 @@ TEST (DpfEditor, ClapEditorOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithAG
             EXPECT_EQ (events[(size_t) value].value, resonanceFromLfo2);
             EXPECT_EQ (plugin->value (resonanceModSource), resonanceFromLfo2);
         }
+        else
+        {
+            // Reopened, it shows the cable the host holds; the host's changes
+            // take it away and bring it back, and the editor sends none back.
+            const auto patched = window.pixels();
+            plugin->outEvents.clear();
+            const auto hostSets = [&] (float v)
+            {
+                plugin->setValue (resonanceModSource, v);
+                plugin->flush();
+                idleFor (idle, 300);
+            };
+            hostSets (quillmoor::parameterTable[resonanceModSource].start);
+            EXPECT_NE (window.pixels(), patched);
+            hostSets (resonanceFromLfo2);
+            EXPECT_EQ (window.pixels(), patched);
+            audio.clear();
+            plugin->process (audio, 256);
+            EXPECT_TRUE (plugin->outEvents.empty());
+        }
 
         plugin->closeEditor();
         EXPECT_TRUE (plugin->timers.empty());
@@ -220,6 +254,18 @@ TEST (DpfEditor, Lv2UiOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithATouch)
             ASSERT_GT (value, begin);
             ASSERT_GT (end, value);
             EXPECT_EQ (events[(size_t) value].value, resonanceFromLfo2);
+        }
+        else
+        {
+            const auto patched = window.pixels();
+            plugin->uiEvents.clear();
+            plugin->setControl (resonanceModSource, quillmoor::parameterTable[resonanceModSource].start);
+            idleFor (idle, 300);
+            EXPECT_NE (window.pixels(), patched);
+            plugin->setControl (resonanceModSource, resonanceFromLfo2);
+            idleFor (idle, 300);
+            EXPECT_EQ (window.pixels(), patched);
+            EXPECT_TRUE (plugin->uiEvents.empty());
         }
 
         plugin->closeEditor();

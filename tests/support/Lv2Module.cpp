@@ -190,7 +190,12 @@ void Lv2Module::closeEditor()
     uiHandle = nullptr;
 }
 
-void Lv2Module::setControl (int parameterIndex, float value) { controls[(size_t) parameterIndex] = value; }
+void Lv2Module::setControl (int parameterIndex, float value)
+{
+    controls[(size_t) parameterIndex] = value;
+    if (const auto* ui = static_cast<const LV2UI_Descriptor*> (uiDescriptor))
+        ui->port_event (uiHandle, (uint32_t) (firstControlPort + parameterIndex), sizeof (float), 0, &value);
+}
 
 void Lv2Module::process (juce::AudioBuffer<float>& audio, int blockSize,
                          const std::function<void (const std::function<void()>&)>& around)

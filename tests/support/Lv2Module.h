@@ -26,7 +26,7 @@ public:
                                             std::string& error);
     ~Lv2Module();
 
-    /** The value the host holds in a control input port. */
+    /** The value the host holds in a control input port, sent to the UI when open. */
     void setControl (int parameterIndex, float value);
     float latency() const noexcept { return latencyPort; }
 
