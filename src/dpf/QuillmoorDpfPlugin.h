@@ -60,6 +60,10 @@ public:
     /** The processor our editor works on; the UI's thread only. */
     quillmoor::QuillmoorAudioProcessor& editedProcessor() noexcept { return processor; }
 
+    /** Whether the processor's parameters are being brought in line with the
+        host's values or a restored state: changes the host already knows of. */
+    bool isSyncingProcessor() const noexcept { return syncing.load(); }
+
     /** A parameter's value as the host holds it; any thread. */
     float hostValue (uint32_t index) const noexcept { return plainValues[index].load (std::memory_order_relaxed); }
 
@@ -155,6 +159,7 @@ protected:
             return String();
 
         auto& self = const_cast<QuillmoorDpfPlugin&> (*this);
+        const ScopedSync sync (self.syncing);
         self.giveValuesToProcessor();
         juce::MemoryBlock blob;
         self.processor.getStateInformation (blob);
@@ -172,6 +177,7 @@ protected:
         if (! blob.fromBase64Encoding (value) || blob.getSize() == 0)
             return;
 
+        const ScopedSync sync (syncing);
         giveValuesToProcessor();
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
         takeValuesFromProcessor();
@@ -259,11 +265,19 @@ private:
         return result;
     }
 
+    struct ScopedSync
+    {
+        explicit ScopedSync (std::atomic<bool>& f) : flag (f) { flag = true; }
+        ~ScopedSync() { flag = false; }
+        std::atomic<bool>& flag;
+    };
+
     // JUCE stays initialised while any instance lives; first in, last out.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     quillmoor::QuillmoorAudioProcessor processor;
     const std::array<juce::RangedAudioParameter*, quillmoor::numParameters> parameters = tableParameters (processor);
     std::array<std::atomic<float>, quillmoor::numParameters> plainValues {}, values {};
+    std::atomic<bool> syncing { false };
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorDpfPlugin)
 };

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -27,7 +28,8 @@ START_NAMESPACE_DISTRHO
     reaches the host as a value between a begin and an end gesture (changes
     outside the editor's own gestures, as a preset load's, get one each). A
     value the host sets is given to the processor's parameter, which the
-    editor follows, and is not sent back. */
+    editor follows, and is not sent back; nor are the changes of a state
+    the host saves or restores, which the host already knows. */
 class QuillmoorDpfUI final : public UI,
                              private juce::AudioProcessorListener
 {
@@ -93,7 +95,6 @@ protected:
     {
         takeMessageThread();
         dispatchMessages();
-        sendValuesChangedElsewhere();
     }
 
     // A window of our own only when the host gives no parent to embed in.
@@ -152,19 +153,12 @@ private:
     }
 
     // Any thread: the processor calls these wherever a parameter changes.
+    // Only the editor's changes are on the editor's thread and not the
+    // plug-in's own syncing (a host may save or restore on any thread).
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
     {
-        if (index < 0 || index >= quillmoor::numParameters || applyingHostValue)
-            return;
-
-        if (! isEditorThread())
-        {
-            // A restored state, say: sent from the next idle call.
-            elsewhere[(size_t) index] = true;
-            return;
-        }
-
-        if (hostHolds (index))
+        if (index < 0 || index >= quillmoor::numParameters || applyingHostValue || ! isEditorThread()
+            || plugin.isSyncingProcessor() || hostHolds (index))
             return;
 
         const bool inGesture = gestures[(size_t) index];
@@ -193,22 +187,10 @@ private:
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-    void sendValuesChangedElsewhere()
-    {
-        for (int i = 0; i < quillmoor::numParameters; ++i)
-            if (elsewhere[(size_t) i].exchange (false) && ! hostHolds (i))
-            {
-                editParameter ((uint32_t) i, true);
-                setParameterValue ((uint32_t) i, plainValue (i));
-                editParameter ((uint32_t) i, false);
-            }
-    }
-
     QuillmoorDpfPlugin& plugin;
     quillmoor::QuillmoorAudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::array<bool, quillmoor::numParameters> gestures {};
-    std::array<std::atomic<bool>, quillmoor::numParameters> elsewhere {};
     bool applyingHostValue = false;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorDpfUI)

@@ -166,6 +166,8 @@ TEST (DpfEditor, ClapEditorOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithAG
     auto plugin = ClapPlugin::load (QUILLMOOR_CLAP_PATH, "com.tessaly-works.quillmoor", 48000.0, 256, error);
     ASSERT_NE (plugin, nullptr) << error;
     juce::AudioBuffer<float> audio (2, 256);
+    const auto unpatched = plugin->saveState();
+    ASSERT_TRUE (unpatched.has_value());
 
     for (int round = 0; round < 2; ++round)
     {
@@ -210,6 +212,11 @@ TEST (DpfEditor, ClapEditorOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithAG
             EXPECT_NE (window.pixels(), patched);
             hostSets (resonanceFromLfo2);
             EXPECT_EQ (window.pixels(), patched);
+
+            // A state the host restores shows too, and is not sent back either.
+            ASSERT_TRUE (plugin->loadState (*unpatched));
+            idleFor (idle, 300);
+            EXPECT_NE (window.pixels(), patched);
             audio.clear();
             plugin->process (audio, 256);
             EXPECT_TRUE (plugin->outEvents.empty());
