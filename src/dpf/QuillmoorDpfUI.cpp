@@ -74,6 +74,16 @@ public:
         hide(); // DPF expects its external windows hidden when they go
     }
 
+    /** The editor's own window, which hosts embed (an LV2 host gets it as
+        the UI's widget). */
+    uintptr_t getNativeWindowHandle() const noexcept override
+    {
+        if (editor == nullptr)
+            return 0;
+        auto* peer = editor->getPeer();
+        return peer != nullptr ? reinterpret_cast<uintptr_t> (peer->getNativeHandle()) : 0;
+    }
+
 protected:
     void parameterChanged (uint32_t index, float value) override
     {

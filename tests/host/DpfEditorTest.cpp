@@ -52,10 +52,10 @@ struct HostWindow
         XCloseDisplay (display);
     }
 
-    /** The sizes of the mapped (viewable) child windows the plug-in put in ours. */
-    std::vector<std::pair<int, int>> visibleChildren() const
+    /** The mapped (viewable) child windows the plug-in put in ours. */
+    std::vector<Window> visibleChildWindows() const
     {
-        std::vector<std::pair<int, int>> result;
+        std::vector<Window> result;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         XSync (display, False);
@@ -65,10 +65,23 @@ struct HostWindow
         {
             XWindowAttributes attributes {};
             if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-                result.emplace_back (attributes.width, attributes.height);
+                result.push_back (children[i]);
         }
         if (children != nullptr)
             XFree (children);
+        return result;
+    }
+
+    /** Their sizes. */
+    std::vector<std::pair<int, int>> visibleChildren() const
+    {
+        std::vector<std::pair<int, int>> result;
+        for (const auto child : visibleChildWindows())
+        {
+            XWindowAttributes attributes {};
+            XGetWindowAttributes (display, child, &attributes);
+            result.emplace_back (attributes.width, attributes.height);
+        }
         return result;
     }
 
@@ -246,6 +259,8 @@ TEST (DpfEditor, Lv2UiOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithATouch)
         idleFor (idle, 300);
 
         EXPECT_EQ (window.visibleChildren(), (std::vector<std::pair<int, int>> { { 640, 400 } }));
+        // Hosts embed the widget the UI returns (suil's X11 wrappers do): the editor's window.
+        EXPECT_EQ (window.visibleChildWindows(), (std::vector<Window> { plugin->uiWidget }));
 
         if (round == 0)
         {

@@ -167,6 +167,7 @@ bool Lv2Module::openEditor (unsigned long parentWindow)
     if (uiHandle == nullptr)
         return false;
     uiDescriptor = ui;
+    uiWidget = (unsigned long) reinterpret_cast<uintptr_t> (widget);
 
     for (size_t i = 0; i < controls.size(); ++i)
         ui->port_event (uiHandle, (uint32_t) (firstControlPort + (int) i), sizeof (float), 0, &controls[i]);

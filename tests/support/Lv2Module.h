@@ -51,6 +51,8 @@ public:
         float value;
     };
     std::vector<UiEvent> uiEvents;
+    /** The widget the UI gave the host: its X11 window, which hosts embed. */
+    unsigned long uiWidget = 0;
 
     struct Host;
 
