@@ -49,6 +49,8 @@ public:
         processor.addListener (this);
 
         const auto parent = getParentWindowHandle();
+        // An opaque editor gets a window of the host's depth, never an ARGB
+        // one, which an embedding host's window may not show.
         editor->setOpaque (true);
         if (parent != 0)
         {
