@@ -28,8 +28,14 @@
 #define DISTRHO_PLUGIN_LV2_STATE_PREFIX DISTRHO_PLUGIN_URI ":"
 
 // Our JUCE editor, embedded in the host's window as DPF's external UI, on the
-// plug-in instance itself: the UI lives in the plug-in's own binary.
+// plug-in instance itself: the UI lives in the plug-in's own binary. The
+// CLAP has it only when built with QUILLMOOR_CLAP_EDITOR: DPF 1.6's CLAP
+// wrapper then try-locks a mutex (its UI event queue) in every process call.
+#if defined(DISTRHO_PLUGIN_TARGET_CLAP) && ! QUILLMOOR_CLAP_EDITOR
+#define DISTRHO_PLUGIN_HAS_UI             0
+#else
 #define DISTRHO_PLUGIN_HAS_UI             1
+#endif
 #define DISTRHO_PLUGIN_HAS_EXTERNAL_UI    1
 #define DISTRHO_PLUGIN_HAS_EMBED_UI       1
 #define DISTRHO_PLUGIN_WANT_DIRECT_ACCESS 1

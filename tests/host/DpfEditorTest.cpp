@@ -23,6 +23,14 @@
 using quillmoor::test::ClapPlugin;
 using quillmoor::test::Lv2Module;
 
+// DPF 1.6's CLAP wrapper keeps the UI's events (ClapEventQueue::Queue in
+// DistrhoPluginCLAP.cpp) in malloc'd memory it frees with delete[]: the one
+// checked-build report here that is not ours, and one ASan cannot suppress
+// by place. This program alone (every UI event goes through that queue)
+// leaves that check off; every other check and the leak check stay on.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+
 namespace
 {
 constexpr int resonanceModSource = 21;
@@ -169,6 +177,7 @@ std::vector<Event> asEvents (const std::vector<Source>& source)
 const float resonanceFromLfo2 = quillmoor::parameterTable[resonanceModSource].start + 2.0f;
 }
 
+#if QUILLMOOR_CLAP_EDITOR
 TEST (DpfEditor, ClapEditorOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithAGesture)
 {
     quillmoor::preferencesFileLocation().deleteFile(); // no size left by an earlier window
@@ -240,6 +249,17 @@ TEST (DpfEditor, ClapEditorOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithAG
         EXPECT_TRUE (window.visibleChildren().empty());
     }
 }
+
+#else
+// Built without the CLAP's editor (QUILLMOOR_CLAP_EDITOR off): hosts are told there is none.
+TEST (DpfEditor, ClapWithoutItsEditorOffersNoGui)
+{
+    std::string error;
+    auto plugin = ClapPlugin::load (QUILLMOOR_CLAP_PATH, "com.tessaly-works.quillmoor", 48000.0, 256, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    EXPECT_FALSE (plugin->openEditor (1));
+}
+#endif
 
 TEST (DpfEditor, Lv2UiOpensInTheHostsWindowTwiceAndSendsAPatchedCableWithATouch)
 {
