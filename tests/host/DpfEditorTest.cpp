@@ -23,13 +23,15 @@
 using quillmoor::test::ClapPlugin;
 using quillmoor::test::Lv2Module;
 
+#if QUILLMOOR_CLAP_EDITOR
 // DPF 1.6's CLAP wrapper keeps the UI's events (ClapEventQueue::Queue in
 // DistrhoPluginCLAP.cpp) in malloc'd memory it frees with delete[]: the one
 // checked-build report here that is not ours, and one ASan cannot suppress
-// by place. This program alone (every UI event goes through that queue)
+// by place. This program alone (every CLAP UI event goes through that queue)
 // leaves that check off; every other check and the leak check stay on.
 extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+#endif
 
 namespace
 {
