@@ -204,7 +204,9 @@ TEST_F (FactoryBank, LoadingAnyPresetKeepsTheChosenOversampling)
 {
     presetsDirectory().createDirectory();
     ASSERT_TRUE (committedFile ("Crushed_Drums").copyFileTo (presetFileFor ("Mine")));
-    const auto fileSays = juce::parseXML (committedFile ("Crushed_Drums"))->getChildByAttribute ("id", "Oversampling");
+    const auto file = juce::parseXML (committedFile ("Crushed_Drums"));
+    ASSERT_NE (file, nullptr);
+    const auto* fileSays = file->getChildByAttribute ("id", "Oversampling");
     ASSERT_NE (fileSays, nullptr);
     ASSERT_EQ (fileSays->getDoubleAttribute ("value"), 0.0);
 
