@@ -10,20 +10,7 @@ version="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() { # check NAME COMMAND...
-    local name="$1"
-    shift
-    if "$@" > "$work/check.log" 2>&1; then
-        passed=$((passed + 1))
-        echo "PASS $name"
-    else
-        failed=$((failed + 1))
-        echo "FAIL $name"
-        sed 's/^/    /' "$work/check.log"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # listed README: the names in README's list, one a line, folders without
 # their trailing slash.

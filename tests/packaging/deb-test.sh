@@ -39,20 +39,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() { # check NAME COMMAND...
-    local name="$1"
-    shift
-    if "$@" > "$work/check.log" 2>&1; then
-        passed=$((passed + 1))
-        echo "PASS $name"
-    else
-        failed=$((failed + 1))
-        echo "FAIL $name"
-        sed 's/^/    /' "$work/check.log"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 no_lintian_errors() { lintian --fail-on error "$deb"; }
 check "lintian reports no error" no_lintian_errors

@@ -28,20 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() { # check NAME COMMAND...
-    local name="$1"
-    shift
-    if "$@" > "$work/check.log" 2>&1; then
-        passed=$((passed + 1))
-        echo "PASS $name"
-    else
-        failed=$((failed + 1))
-        echo "FAIL $name"
-        sed 's/^/    /' "$work/check.log"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 "$wine" wineboot -i > "$work/wineboot.log" 2>&1
 "$wineserver" -w
