@@ -6,6 +6,7 @@
 #include "GuiTestHelpers.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
+#include "hosting/RealTimeAudio.h"
 #include "support/ProcessorHelpers.h"
 #include "support/RealPointer.h"
 
@@ -297,39 +298,6 @@ TEST (EditorWindow, AnIdleEditorPaintsNothing)
 
 namespace
 {
-/** The processor on a thread of its own, as a host's audio thread runs it:
-    512-sample blocks of silence at 48 kHz, in real time. */
-struct RealTimeAudio
-{
-    explicit RealTimeAudio (QuillmoorAudioProcessor& p) : processor (p)
-    {
-        processor.prepareToPlay (48000.0, 512);
-        thread = std::thread ([this]
-        {
-            juce::AudioBuffer<float> block (2, 512);
-            juce::MidiBuffer midi;
-            auto next = std::chrono::steady_clock::now();
-            while (running)
-            {
-                block.clear();
-                processor.processBlock (block, midi);
-                next += std::chrono::microseconds (10667);
-                std::this_thread::sleep_until (next);
-            }
-        });
-    }
-
-    ~RealTimeAudio()
-    {
-        running = false;
-        thread.join();
-    }
-
-    QuillmoorAudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-
 /** Paints of the whole window over `milliseconds`, after it has settled. */
 int paintsOver (EditorWindow& window, int milliseconds)
 {

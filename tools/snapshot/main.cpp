@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "hosting/MessagePump.h"
+#include "hosting/RealTimeAudio.h"
 #include "render/PresetBlob.h"
 #include "x11/BareXServer.h"
 
@@ -57,39 +58,6 @@ struct PaintCounter : juce::Component
     void paintOverChildren (juce::Graphics&) override { ++paints; }
 
     int paints = 0;
-};
-
-/** The processor on a thread of its own, as a playing host's audio thread
-    runs it: 512-sample blocks of silence at 48 kHz, in real time. */
-struct RealTimeAudio
-{
-    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p)
-    {
-        processor.prepareToPlay (48000.0, 512);
-        thread = std::thread ([this]
-        {
-            juce::AudioBuffer<float> block (2, 512);
-            juce::MidiBuffer midi;
-            auto next = std::chrono::steady_clock::now();
-            while (running)
-            {
-                block.clear();
-                processor.processBlock (block, midi);
-                next += std::chrono::microseconds (10667);
-                std::this_thread::sleep_until (next);
-            }
-        });
-    }
-
-    ~RealTimeAudio()
-    {
-        running = false;
-        thread.join();
-    }
-
-    juce::AudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::thread thread;
 };
 
 /** Ends the message loop after a while. */
@@ -175,9 +143,9 @@ int main (int argc, char** argv)
             static_cast<quillmoor::QuillmoorAudioProcessorEditor*> (processor.createEditor()));
         editor->setSize (width, juce::roundToInt (width / 1.6));
 
-        std::unique_ptr<RealTimeAudio> audio;
+        std::unique_ptr<quillmoor::RealTimeAudio> audio;
         if (play)
-            audio = std::make_unique<RealTimeAudio> (processor);
+            audio = std::make_unique<quillmoor::RealTimeAudio> (processor);
 
         // Let the panel's timer bring every polled control up to date.
         quillmoor::runMessageLoopFor (play ? 700 : 200);
