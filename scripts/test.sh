@@ -6,6 +6,7 @@
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
 # and runs it there too, with the fuzz targets, and the thread-stress test
 # under ThreadSanitizer (in build-tsan); any sanitizer report fails the run.
+# Last it makes the packages twice, installs and removes them.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # zam-plugins puts another vendor's LV2 and CLAP plug-ins in the system
