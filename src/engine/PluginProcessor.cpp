@@ -160,11 +160,7 @@ void QuillmoorAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, numFactoryPresets))
         return;
 
-    // Without a message loop (a command-line tool) there is only one thread.
-    const bool onMessageThread = juce::MessageManager::getInstanceWithoutCreating() == nullptr
-                              || juce::Thread::getCurrentThreadId() == messageThreadId.load();
-
-    if (onMessageThread)
+    if (isOnMessageThread())
     {
         // A program chosen earlier off the message thread is overtaken by this one.
         pendingProgram = -1;
@@ -174,6 +170,14 @@ void QuillmoorAudioProcessor::setCurrentProgram (int index)
     {
         pendingProgram = index;
     }
+}
+
+// Any thread; takes no lock, unlike JUCE's own check.
+bool QuillmoorAudioProcessor::isOnMessageThread() const
+{
+    // Without a message loop (a command-line tool) there is only one thread.
+    return juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::Thread::getCurrentThreadId() == messageThreadId.load();
 }
 
 void QuillmoorAudioProcessor::applyPendingProgram()
@@ -210,8 +214,11 @@ void QuillmoorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // A state saved after a program change holds that program.
-    applyPendingProgram();
+    // A state saved after a program change holds that program. Hosts also
+    // save from other threads, where loading it would race the message
+    // thread's own preset work: there the timer loads it instead.
+    if (isOnMessageThread())
+        applyPendingProgram();
     writeStateBlob (apvts, presetState.name(), lfoSeeds(), destData);
 }
 

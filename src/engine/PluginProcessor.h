@@ -57,9 +57,9 @@ public:
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override;
 
-    /** Loads a program noted off the message thread, if one waits. Message
-        thread, or a host's state call. */
+    /** Loads a program noted off the message thread, if one waits. Message thread. */
     void applyPendingProgram();
+    bool isOnMessageThread() const;
 
     static constexpr int programPollMilliseconds = 50;
 
