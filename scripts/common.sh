@@ -12,6 +12,7 @@ QUILLMOOR_PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
     libgtest-dev libbenchmark-dev
+    dpf-source
 )
 
 # The test command's second, checked build: clang with its sanitizer and

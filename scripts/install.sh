@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds Quillmoor in Release, installs every format into the per-user folders
-# hosts scan (VST3 in ~/.vst3, LV2 in ~/.lv2, the standalone app as
+# hosts scan (VST3 in ~/.vst3, LV2 in ~/.lv2, CLAP in ~/.clap, the standalone app as
 # ~/.local/bin/quillmoor), and renders the built-in demo through the installed
 # VST3.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${QUILLMOOR_PACKAGES[@]}"
 configure_build
-cmake --build "$BUILD_DIR" --target Quillmoor_VST3 Quillmoor_LV2 Quillmoor_Standalone quillmoor-render -j "$BUILD_JOBS"
+cmake --build "$BUILD_DIR" --target Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render -j "$BUILD_JOBS"
 
 artefacts="$BUILD_DIR/Quillmoor_artefacts/Release"
 
@@ -21,8 +21,12 @@ install_bundle() {
 install_bundle "$artefacts/VST3/Quillmoor.vst3" "$HOME/.vst3/Quillmoor.vst3"
 echo "==> Installed the VST3 plug-in: $HOME/.vst3/Quillmoor.vst3"
 
-install_bundle "$artefacts/LV2/Quillmoor.lv2" "$HOME/.lv2/Quillmoor.lv2"
+install_bundle "$BUILD_DIR/dpf/Quillmoor.lv2" "$HOME/.lv2/Quillmoor.lv2"
 echo "==> Installed the LV2 plug-in: $HOME/.lv2/Quillmoor.lv2"
+
+mkdir -p "$HOME/.clap"
+install -m 755 "$BUILD_DIR/clap/Quillmoor.clap" "$HOME/.clap/Quillmoor.clap"
+echo "==> Installed the CLAP plug-in: $HOME/.clap/Quillmoor.clap"
 
 mkdir -p "$HOME/.local/bin"
 install -m 755 "$artefacts/Standalone/Quillmoor" "$HOME/.local/bin/quillmoor"

@@ -61,7 +61,7 @@ strip_binaries() {
     local file
     for file in "$@"; do
         case "$file" in
-            *.so) strip --remove-section=.comment --remove-section=.note --strip-unneeded "$file" ;;
+            *.so|*.clap) strip --remove-section=.comment --remove-section=.note --strip-unneeded "$file" ;;
             *) strip --remove-section=.comment --remove-section=.note "$file" ;;
         esac
     done
@@ -72,20 +72,21 @@ X11_DEPENDS="libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrend
 
 package_linux() {
     configure_build
-    cmake --build "$BUILD_DIR" -j "$BUILD_JOBS" --target Quillmoor_VST3 Quillmoor_LV2 Quillmoor_Standalone quillmoor-render
+    cmake --build "$BUILD_DIR" -j "$BUILD_JOBS" --target Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render
 
     local artefacts="$BUILD_DIR/Quillmoor_artefacts/Release"
     local root="$stage/deb"
     local doc="$root/usr/share/doc/quillmoor"
-    mkdir -p "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" "$doc" \
+    mkdir -p "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/lib/clap" "$root/usr/bin" "$doc" \
         "$root/usr/share/man/man1" "$root/usr/share/applications" "$root/usr/share/icons/hicolor/scalable/apps"
-    # The CLAP file goes into $root/usr/lib/clap once it is built.
     cp -R "$artefacts/VST3/Quillmoor.vst3" "$root/usr/lib/vst3/"
-    cp -R "$artefacts/LV2/Quillmoor.lv2" "$root/usr/lib/lv2/"
+    cp -R "$BUILD_DIR/dpf/Quillmoor.lv2" "$root/usr/lib/lv2/"
+    cp "$BUILD_DIR/clap/Quillmoor.clap" "$root/usr/lib/clap/"
     install -m 0755 "$artefacts/Standalone/Quillmoor" "$root/usr/bin/quillmoor"
     install -m 0755 "$BUILD_DIR/tools/quillmoor-render" "$root/usr/bin/quillmoor-render"
-    find "$root/usr/lib" -name '*.so' -exec chmod 0644 {} +
-    strip_binaries "$root/usr/bin/quillmoor" "$root/usr/bin/quillmoor-render" $(find "$root/usr/lib" -name '*.so')
+    find "$root/usr/lib" \( -name '*.so' -o -name '*.clap' \) -exec chmod 0644 {} +
+    strip_binaries "$root/usr/bin/quillmoor" "$root/usr/bin/quillmoor-render" \
+        $(find "$root/usr/lib" \( -name '*.so' -o -name '*.clap' \) -type f)
 
     install -m 0644 "$packaging/quillmoor.desktop" "$root/usr/share/applications/quillmoor.desktop"
     install -m 0644 "$packaging/quillmoor.svg" "$root/usr/share/icons/hicolor/scalable/apps/quillmoor.svg"
@@ -108,7 +109,7 @@ package_linux() {
     printf 'Source: quillmoor\n\nPackage: quillmoor\nArchitecture: amd64\n' > "$shlibs_dir/debian/control"
     local depends
     depends="$(cd "$shlibs_dir" && dpkg-shlibdeps -O -e"$root/usr/bin/quillmoor" -e"$root/usr/bin/quillmoor-render" \
-        $(find "$root/usr/lib" -name '*.so' -printf ' -e%p') 2> "$stage/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p')"
+        $(find "$root/usr/lib" \( -name '*.so' -o -name '*.clap' \) -type f -printf ' -e%p') 2> "$stage/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p')"
     [ -n "$depends" ] || { cat "$stage/shlibdeps.log"; echo "dpkg-shlibdeps found no dependencies"; exit 1; }
     # JUCE opens the X11 libraries with dlopen, where dpkg-shlibdeps cannot
     # see them; without them no editor and no app window opens.
@@ -131,7 +132,7 @@ package_linux() {
     # The archive: the plug-ins and the app as the build made them, stripped.
     local tree="$stage/linux"
     mkdir -p "$tree"
-    cp -R "$root/usr/lib/vst3/Quillmoor.vst3" "$root/usr/lib/lv2/Quillmoor.lv2" "$tree/"
+    cp -R "$root/usr/lib/vst3/Quillmoor.vst3" "$root/usr/lib/lv2/Quillmoor.lv2" "$root/usr/lib/clap/Quillmoor.clap" "$tree/"
     cp "$root/usr/bin/quillmoor" "$tree/quillmoor"
     sed "s|@VERSION@|$version|g" "$packaging/linux/README.txt" > "$tree/README.txt"
     cp "$QUILLMOOR_ROOT/LICENSE" "$tree/LICENSE.txt"

@@ -10,8 +10,11 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # zam-plugins puts another vendor's LV2 and CLAP plug-ins in the system
-# folders, as on any machine that makes music: the tests must not see them.
-install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins
+# folders, as on any machine that makes music: the tests must not see them
+# (its ZamComp.clap also checks our CLAP test host). lilv-utils, jalv with
+# JACK, Qtractor and Ardour are the real hosts the DPF builds are tried in.
+install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins \
+    lilv-utils jalv jackd2 qtractor ardour
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 

@@ -9,16 +9,6 @@ namespace
     /** A table row as a float parameter: the value and its range stay plain
         floats (so stored states stay as they are), the texts come from
         ValueText, and switches tell hosts their step count. */
-    /** JUCE's LV2 manifest gives an enumeration's scale points normalised
-        values while its minimum and maximum are plain ones, so a host's menu
-        would set the wrong value for any switch not ranging over 0..1. Those
-        reach LV2 hosts as whole-number sliders instead. */
-    bool misplacedAsLv2Enumeration (const ParameterInfo& info)
-    {
-        return juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_LV2
-               && (info.start != 0.0f || info.end != 1.0f);
-    }
-
     class TableParameter final : public juce::AudioParameterFloat
     {
     public:
@@ -42,7 +32,7 @@ namespace
         // The VST3 wrapper reports a step count only for discrete parameters.
         bool isDiscrete() const override
         {
-            return infoOf (parameter).isSwitch() && ! misplacedAsLv2Enumeration (infoOf (parameter));
+            return infoOf (parameter).isSwitch();
         }
 
         int getNumSteps() const override

@@ -68,6 +68,18 @@ void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     setLatencySamples (engine.latencySamples());
 }
 
+void QuillmoorAudioProcessor::prepareWith (double sampleRate, int maximumExpectedSamplesPerBlock,
+                                           const BlockSettings& settings)
+{
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, settings);
+}
+
+void QuillmoorAudioProcessor::processWith (juce::AudioBuffer<float>& buffer, const BlockSettings& settings,
+                                           const Transport& transport) noexcept
+{
+    engine.process (buffer, settings, transport);
+}
+
 void QuillmoorAudioProcessor::reset() { engine.reset (currentSettings()); }
 
 void QuillmoorAudioProcessor::releaseResources() {}

@@ -73,6 +73,15 @@ public:
     /** Every parameter's current value, as the next block will read them. */
     BlockSettings currentSettings() const noexcept { return rawParameters.read(); }
 
+    /** For wrappers that keep the parameter values themselves (the DPF-built
+        LV2 and CLAP in src/dpf/): the same preparation and blocks as
+        prepareToPlay and processBlock, at the wrapper's values and transport.
+        prepareWith runs where prepareToPlay does; processWith and latencyFor
+        on the audio thread. */
+    void prepareWith (double sampleRate, int maximumExpectedSamplesPerBlock, const BlockSettings&);
+    void processWith (juce::AudioBuffer<float>&, const BlockSettings&, const Transport&) noexcept;
+    int latencyFor (int oversampling) const noexcept { return engine.latencyOf (oversampling); }
+
     /** What the editor may use. */
     EditorContext editorContext();
 

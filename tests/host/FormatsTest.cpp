@@ -1,13 +1,17 @@
-// One plug-in, several wrappers: the built VST3 module and LV2 bundle, each
-// loaded through JUCE's hosting for its format, must show the same plug-in,
-// sound the same sample for sample, and take each other's saved state.
+// One plug-in, several wrappers: the built VST3 module (JUCE's), LV2 bundle
+// and CLAP (both DPF's), the first two loaded through JUCE's hosting for their
+// format and the CLAP through our own small host, must show the same
+// plug-in, sound the same sample for sample, and take each other's saved state.
 
 #include "engine/PluginProcessor.h"
 #include "engine/ValueText.h"
 #include "hosting/MessagePump.h"
 #include "state/FactoryBank.h"
 #include "render/Vst3HostState.h"
+#include "support/ClapHost.h"
+#include "clap/ext/params.h"
 #include "support/Lv2Host.h"
+#include "support/Lv2Module.h"
 #include "support/PluginHost.h"
 #include "support/ProcessorHelpers.h"
 #include "support/SystemLv2Folders.h"
@@ -25,45 +29,172 @@ namespace
 // Hosts keep it in their sessions: it never changes.
 const juce::String lv2Uri { "https://tessaly-works.com/plugins/quillmoor" };
 
-enum class Format { vst3, lv2 };
-const Format allFormats[] { Format::vst3, Format::lv2 };
+enum class Format { vst3, lv2, clap };
+const Format allFormats[] { Format::vst3, Format::lv2, Format::clap };
 
-const char* nameOf (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
-
-std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0, int blockSize = 512)
+const char* nameOf (Format format)
 {
-    return format == Format::vst3 ? PluginHost::load (sampleRate, blockSize) : Lv2Host::load (sampleRate, blockSize);
+    return format == Format::vst3 ? "VST3" : format == Format::lv2 ? "LV2" : "CLAP";
 }
 
-juce::MemoryBlock hostState (juce::AudioPluginInstance& plugin)
+/** The blob inside DPF's CLAP state: NUL-ended words, the states' keys and
+    values between "__dpf_state_begin__" and "__dpf_state_end__" (the blob in
+    JUCE's base64 under "StateString"), then the parameters', then 0xfe. */
+juce::MemoryBlock blobInClapState (const std::vector<char>& state)
 {
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
-    return state;
-}
-
-/** The plug-in's own blob inside what the format's host saved. */
-juce::MemoryBlock pluginBlob (Format format, juce::AudioPluginInstance& plugin)
-{
-    const auto saved = hostState (plugin);
-    if (format == Format::lv2)
-        return Lv2Host::pluginState (saved);
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-    auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+    std::vector<std::string> words;
+    for (size_t start = 0; start < state.size();)
+    {
+        const auto end = std::find (state.begin() + (long) start, state.end(), '\0') - state.begin();
+        words.emplace_back (state.data() + start, (size_t) end - start);
+        start = (size_t) end + 1;
+    }
     juce::MemoryBlock blob;
-    if (component == nullptr || ! blob.fromBase64Encoding (component->getAllSubText()))
-        return {};
-    return blob;
+    for (size_t i = 0; i + 1 < words.size() && words[i] != "__dpf_state_end__"; ++i)
+        if (words[i] == "StateString" && blob.fromBase64Encoding (words[i + 1]))
+            return blob;
+    return {};
 }
 
-/** Hands a plug-in blob to the instance the way its format's host restores a project. */
-void restoreBlob (Format format, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& blob)
+/** A CLAP state holding the blob alone, as another format's session hands it over. */
+std::vector<char> clapStateWith (const juce::MemoryBlock& blob)
 {
-    const auto wrapped = format == Format::vst3 ? render::wrapAsVst3HostState (blob)
-                                                : Lv2Host::withPluginState (hostState (plugin), blob);
-    plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    std::string state;
+    for (const auto& word : { std::string ("__dpf_state_begin__"), std::string ("StateString"),
+                              blob.toBase64Encoding().toStdString(), std::string ("__dpf_state_end__"),
+                              std::string ("\xfe") })
+        state.append (word).push_back ('\0');
+    return { state.begin(), state.end() };
 }
+
+/** One instance in one format, driven as its hosts drive it. An LV2 is
+    loaded twice: through JUCE's LV2 hosting (its parameters and programs as
+    a JUCE-based host lists them), and through the plain LV2 interface, as
+    Ardour or jalv run it, for sound and state. JUCE's hosting holds every
+    port value as a normalised float, so a value such as Amplitude's 0 dB
+    reaches the plug-in as 3.8e-6 dB; a host holding the plain values plays
+    exactly what the other formats play. */
+struct Hosted
+{
+    Format format;
+    std::unique_ptr<juce::AudioPluginInstance> instance; // VST3, LV2
+    std::unique_ptr<ClapPlugin> clap;
+    std::unique_ptr<Lv2Module> lv2;
+
+    double preparedRate;
+    int preparedBlockSize;
+
+    static Hosted load (Format format, double sampleRate = 48000.0, int blockSize = 512)
+    {
+        Hosted hosted { format, nullptr, nullptr, nullptr, sampleRate, blockSize };
+        if (format == Format::vst3)
+            hosted.instance = PluginHost::load (sampleRate, blockSize);
+        else if (format == Format::lv2)
+        {
+            hosted.instance = Lv2Host::load (sampleRate, blockSize);
+            std::string error;
+            hosted.lv2 = Lv2Module::load (QUILLMOOR_LV2_PATH, sampleRate, blockSize, error);
+            EXPECT_NE (hosted.lv2, nullptr) << error;
+        }
+        else
+        {
+            std::string error;
+            hosted.clap = ClapPlugin::load (QUILLMOOR_CLAP_PATH, "com.tessaly-works.quillmoor", sampleRate, blockSize, error);
+            EXPECT_NE (hosted.clap, nullptr) << error;
+        }
+        return hosted;
+    }
+
+    bool loaded() const { return (instance != nullptr && (format != Format::lv2 || lv2 != nullptr)) || clap != nullptr; }
+
+    juce::MemoryBlock hostState()
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        return state;
+    }
+
+    /** The plug-in's own blob inside what the format's host saved. */
+    juce::MemoryBlock blob()
+    {
+        if (format == Format::clap)
+        {
+            const auto state = clap->saveState();
+            return state.has_value() ? blobInClapState (*state) : juce::MemoryBlock();
+        }
+        if (format == Format::lv2)
+        {
+            juce::MemoryBlock blob;
+            return blob.fromBase64Encoding (lv2->saveState()) ? blob : juce::MemoryBlock();
+        }
+        return juceBlob();
+    }
+
+    /** The plug-in's own blob inside what JUCE's hosting for the format saved. */
+    juce::MemoryBlock juceBlob()
+    {
+        const auto saved = hostState();
+        if (format == Format::lv2)
+            return Lv2Host::pluginState (saved);
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        juce::MemoryBlock blob;
+        if (component == nullptr || ! blob.fromBase64Encoding (component->getAllSubText()))
+            return {};
+        return blob;
+    }
+
+    /** Hands a plug-in blob to the instance the way its format's host restores a project. */
+    void restore (const juce::MemoryBlock& blob)
+    {
+        if (format == Format::clap)
+        {
+            EXPECT_TRUE (clap->loadState (clapStateWith (blob)));
+            return;
+        }
+        if (format == Format::lv2)
+        {
+            // A session holds the ports' values beside the state.
+            if (const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+                for (int i = 0; i < numParameters; ++i)
+                    if (const auto* param = xml->getChildByAttribute ("id", parameterTable[(size_t) i].id))
+                        lv2->setControl (i, (float) param->getDoubleAttribute ("value"));
+            EXPECT_TRUE (lv2->restoreState (blob.toBase64Encoding().toStdString()));
+            return;
+        }
+        const auto wrapped = format == Format::vst3 ? render::wrapAsVst3HostState (blob)
+                                                    : Lv2Host::withPluginState (hostState(), blob);
+        instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    }
+
+    /** What hosts do between restoring a session and playing it: prepare
+        the plug-in again, now at the restored values. Until then a new
+        instance glides from where it started (its start-up preset, or an
+        LV2's port defaults) to the restored sound. */
+    void startPlaying()
+    {
+        if (clap != nullptr)
+            EXPECT_TRUE (clap->reactivate());
+        else if (lv2 != nullptr)
+            lv2->reactivate();
+        else
+        {
+            instance->releaseResources();
+            instance->prepareToPlay (preparedRate, preparedBlockSize);
+        }
+    }
+
+    void process (juce::AudioBuffer<float>& audio, int blockSize)
+    {
+        if (clap != nullptr)
+            clap->process (audio, blockSize);
+        else if (lv2 != nullptr)
+            lv2->process (audio, blockSize);
+        else
+            PluginHost::process (*instance, audio, blockSize);
+    }
+};
 
 /** The parameters, seeds and preset name a blob holds. The VST3 wrapper
     appends its own data after the blob, which the plug-in never reads. */
@@ -82,10 +213,10 @@ juce::AudioBuffer<float> testSignal (int numSamples)
     return buffer;
 }
 
-juce::AudioBuffer<float> run (juce::AudioPluginInstance& plugin, int blockSize)
+juce::AudioBuffer<float> run (Hosted& plugin, int blockSize)
 {
     auto audio = testSignal (24000);
-    PluginHost::process (plugin, audio, blockSize);
+    plugin.process (audio, blockSize);
     return audio;
 }
 
@@ -185,27 +316,29 @@ TEST (Lv2Bundle, OtherBundlesOnTheSearchPathChangeNothing)
     ASSERT_NE (description, nullptr);
     EXPECT_EQ (description->name, "Quillmoor");
 
-    auto lv2 = load (Format::lv2);
-    auto vst3 = load (Format::vst3);
-    ASSERT_NE (lv2, nullptr);
-    ASSERT_NE (vst3, nullptr);
+    auto lv2 = Hosted::load (Format::lv2);
+    auto vst3 = Hosted::load (Format::vst3);
+    ASSERT_TRUE (lv2.loaded());
+    ASSERT_TRUE (vst3.loaded());
     const auto blob = blobFor (sounds[1]);
-    restoreBlob (Format::lv2, *lv2, blob);
-    restoreBlob (Format::vst3, *vst3, blob);
-    EXPECT_EQ (firstDifference (run (*vst3, 512), run (*lv2, 512)), -1);
+    lv2.restore (blob);
+    vst3.restore (blob);
+    lv2.startPlaying();
+    vst3.startPlaying();
+    EXPECT_EQ (firstDifference (run (vst3, 512), run (lv2, 512)), -1);
 }
 
 TEST (Formats, SameParametersNamesAndRanges)
 {
-    auto vst3 = load (Format::vst3);
-    auto lv2 = load (Format::lv2);
-    ASSERT_NE (vst3, nullptr);
-    ASSERT_NE (lv2, nullptr);
+    auto vst3 = Hosted::load (Format::vst3);
+    auto lv2 = Hosted::load (Format::lv2);
+    auto clap = Hosted::load (Format::clap);
+    ASSERT_TRUE (vst3.loaded() && lv2.loaded() && clap.loaded());
 
-    // Both lists are matched by name against the parameter table. An LV2
-    // host's texts for a continuous parameter are plain numbers in the
-    // plug-in's own units, so its range and default compare as numbers; a
-    // VST3 host reads our value texts.
+    // The lists are matched by name against the parameter table. An LV2
+    // or CLAP host's text for a continuous parameter is a plain number in
+    // the plug-in's own units, so its range and default compare as numbers;
+    // a VST3 host reads our value texts. Switches read as their names in all three.
     const auto byName = [] (juce::AudioPluginInstance& plugin)
     {
         std::map<juce::String, juce::AudioProcessorParameter*> parameters;
@@ -213,17 +346,19 @@ TEST (Formats, SameParametersNamesAndRanges)
             parameters[parameter->getName (100)] = parameter;
         return parameters;
     };
-    auto vst3ByName = byName (*vst3);
-    auto lv2ByName = byName (*lv2);
+    auto vst3ByName = byName (*vst3.instance);
+    auto lv2ByName = byName (*lv2.instance);
+    const auto clapParameters = clap.clap->parameters();
 
-    // JUCE's VST3 wrapper adds a "Program" parameter for the factory bank;
-    // LV2 hosts choose programs through the bundle's presets instead.
+    // The VST3 wrapper adds its bypass and a "Program" parameter for the
+    // factory bank; LV2 and CLAP hosts bring their own bypass, and choose
+    // programs through the bundle's presets.
+    EXPECT_EQ (vst3.instance->getParameters().size(), numParameters + 2);
+    ASSERT_NE (vst3.instance->getBypassParameter(), nullptr);
     ASSERT_EQ (vst3ByName.count ("Program"), 1u);
     vst3ByName.erase ("Program");
-    ASSERT_EQ (lv2->getParameters().size(), vst3->getParameters().size() - 1);
-    ASSERT_EQ (lv2ByName.size(), vst3ByName.size());
-    ASSERT_NE (vst3->getBypassParameter(), nullptr);
-    EXPECT_EQ (lv2ByName[vst3->getBypassParameter()->getName (100)], lv2->getBypassParameter());
+    EXPECT_EQ (lv2.instance->getParameters().size(), numParameters);
+    ASSERT_EQ (clapParameters.size(), (size_t) numParameters);
 
     for (int i = 0; i < numParameters; ++i)
     {
@@ -234,39 +369,48 @@ TEST (Formats, SameParametersNamesAndRanges)
         ASSERT_EQ (lv2ByName.count (info.name), 1u);
         auto& viaVst3 = *vst3ByName[info.name];
         auto& viaLv2 = *lv2ByName[info.name];
+        const auto& viaClap = clapParameters[(size_t) i];
 
         const auto range = rangeOf (p);
-        const auto number = [] (juce::AudioProcessorParameter& parameter, float v) { return parameter.getText (v, 100).getDoubleValue(); };
-        // Only an Off/On switch is an enumeration to LV2 hosts: JUCE's
-        // manifest would give any other switch's scale points wrong values.
-        const bool lv2Enumeration = info.isSwitch() && info.start == 0.0f && info.end == 1.0f;
-        EXPECT_EQ (viaLv2.isDiscrete(), lv2Enumeration);
+        for (const float value : { info.start, info.end, info.defaultValue })
+            EXPECT_EQ (viaVst3.getText (range.convertTo0to1 (value), 100), valueToText (p, value));
+        EXPECT_FLOAT_EQ (viaVst3.getDefaultValue(), range.convertTo0to1 (info.defaultValue));
 
-        if (lv2Enumeration)
+        // LV2: a control port, every switch an enumeration of its names,
+        // whole numbers (switches, Rate, Bits) integer ports.
+        const auto number = [] (juce::AudioProcessorParameter& parameter, float v) { return parameter.getText (v, 100).getDoubleValue(); };
+        const auto tolerance = 1.0e-4 * (info.end - info.start);
+        const bool wholeNumbers = info.isSwitch() || info.form == ValueForm::hold || info.form == ValueForm::levels;
+        EXPECT_EQ (viaLv2.isDiscrete(), wholeNumbers);
+        if (info.isSwitch())
         {
-            // Its steps are scale points, labelled with our texts.
             EXPECT_EQ (viaLv2.getText (0.0f, 100), valueToText (p, info.start));
             EXPECT_EQ (viaLv2.getText (1.0f, 100), valueToText (p, info.end));
             EXPECT_EQ (viaLv2.getText (viaLv2.getDefaultValue(), 100), valueToText (p, info.defaultValue));
+            EXPECT_EQ (viaLv2.getNumSteps(), viaVst3.getNumSteps());
         }
         else
         {
-            const auto tolerance = 1.0e-4 * (info.end - info.start);
             EXPECT_NEAR (number (viaLv2, 0.0f), info.start, tolerance);
             EXPECT_NEAR (number (viaLv2, 1.0f), info.end, tolerance);
             EXPECT_NEAR (number (viaLv2, viaLv2.getDefaultValue()), info.defaultValue, tolerance);
         }
 
-        for (const float value : { info.start, info.end, info.defaultValue })
-            EXPECT_EQ (viaVst3.getText (range.convertTo0to1 (value), 100), valueToText (p, value));
-        EXPECT_FLOAT_EQ (viaVst3.getDefaultValue(), range.convertTo0to1 (info.defaultValue));
-
-        if (lv2Enumeration)
-            EXPECT_EQ (viaLv2.getNumSteps(), viaVst3.getNumSteps());
-
-        // JUCE's LV2 wrapper has no way to mark one not automatable:
-        // Oversampling is automatable there.
-        EXPECT_TRUE (viaLv2.isAutomatable());
+        // CLAP: plain range and default, the ID as the module path, and
+        // every choice's name both ways.
+        EXPECT_EQ (viaClap.id, (uint32_t) i);
+        EXPECT_EQ (viaClap.name, info.name);
+        EXPECT_EQ (viaClap.module, info.id);
+        EXPECT_EQ (viaClap.min, info.start);
+        EXPECT_EQ (viaClap.max, info.end);
+        EXPECT_EQ (viaClap.defaultValue, info.defaultValue);
+        EXPECT_EQ ((viaClap.flags & CLAP_PARAM_IS_AUTOMATABLE) != 0, info.automatable);
+        EXPECT_EQ ((viaClap.flags & CLAP_PARAM_IS_STEPPED) != 0, wholeNumbers);
+        for (int choice = 0; choice < info.choices.count; ++choice)
+        {
+            EXPECT_EQ (clap.clap->text ((uint32_t) i, info.start + choice), info.choices[choice]);
+            EXPECT_EQ (clap.clap->valueForText ((uint32_t) i, info.choices[choice]), info.start + choice);
+        }
     }
 }
 
@@ -281,11 +425,12 @@ TEST (Formats, SameSettingsGiveSampleIdenticalOutput)
         for (const auto format : allFormats)
         {
             SCOPED_TRACE (nameOf (format));
-            auto plugin = load (format);
-            ASSERT_NE (plugin, nullptr);
-            restoreBlob (format, *plugin, blob);
+            auto plugin = Hosted::load (format);
+            ASSERT_TRUE (plugin.loaded());
+            plugin.restore (blob);
+            plugin.startPlaying();
 
-            const auto output = run (*plugin, 512);
+            const auto output = run (plugin, 512);
             if (! reference.has_value())
             {
                 reference = output;
@@ -299,30 +444,36 @@ TEST (Formats, SameSettingsGiveSampleIdenticalOutput)
 
 TEST (Formats, StateSavedInOneFormatRestoresInTheOther)
 {
-    for (const auto from : allFormats)
+    // Crushed (off-grid stored values such as Amp's) and the random LFOs (their seeds).
+    for (const auto& sound : { sounds[2], sounds[3] })
     {
-        for (const auto to : allFormats)
+        for (const auto from : allFormats)
         {
-            SCOPED_TRACE (juce::String (nameOf (from)) + " to " + nameOf (to));
-            auto source = load (from);
-            auto target = load (to);
-            ASSERT_NE (source, nullptr);
-            ASSERT_NE (target, nullptr);
+            for (const auto to : allFormats)
+            {
+                SCOPED_TRACE (juce::String (sound.name) + ", " + nameOf (from) + " to " + nameOf (to));
+                auto source = Hosted::load (from);
+                auto target = Hosted::load (to);
+                ASSERT_TRUE (source.loaded());
+                ASSERT_TRUE (target.loaded());
 
-            restoreBlob (from, *source, blobFor (sounds[3]));
-            const auto saved = pluginBlob (from, *source);
-            ASSERT_GT (saved.getSize(), 0u);
+                source.restore (blobFor (sound));
+                const auto saved = source.blob();
+                ASSERT_GT (saved.getSize(), 0u);
 
-            restoreBlob (to, *target, saved);
-            const auto savedAgain = pluginBlob (to, *target);
-            const auto expected = blobXml (saved);
-            const auto actual = blobXml (savedAgain);
-            ASSERT_NE (expected, nullptr);
-            ASSERT_NE (actual, nullptr);
-            EXPECT_TRUE (actual->isEquivalentTo (expected.get(), false))
-                << expected->toString().toStdString() << "\nbecame\n" << actual->toString().toStdString();
+                target.restore (saved);
+                const auto savedAgain = target.blob();
+                const auto expected = blobXml (saved);
+                const auto actual = blobXml (savedAgain);
+                ASSERT_NE (expected, nullptr);
+                ASSERT_NE (actual, nullptr);
+                EXPECT_TRUE (actual->isEquivalentTo (expected.get(), false))
+                    << expected->toString().toStdString() << "\nbecame\n" << actual->toString().toStdString();
 
-            EXPECT_EQ (firstDifference (run (*source, 512), run (*target, 512)), -1);
+                source.startPlaying();
+                target.startPlaying();
+                EXPECT_EQ (firstDifference (run (source, 512), run (target, 512)), -1);
+            }
         }
     }
 }
@@ -334,8 +485,9 @@ namespace
 void checkProgramList (Format format)
 {
     {
-        auto plugin = load (format);
-        ASSERT_NE (plugin, nullptr);
+        auto hosted = Hosted::load (format);
+        ASSERT_TRUE (hosted.loaded());
+        auto* plugin = hosted.instance.get();
 
         ASSERT_EQ (plugin->getNumPrograms(), numFactoryPresets);
         juce::StringArray listed, bank;
@@ -369,25 +521,25 @@ void checkProgramList (Format format)
             reference.getStateInformation (referenceBlob);
 
             // The VST3 host hands the change to the plug-in from its message loop.
-            const auto savedName = [&] (juce::AudioPluginInstance& instance)
+            const auto savedName = [&] (Hosted& instance)
             {
-                const auto xml = blobXml (pluginBlob (format, instance));
+                const auto xml = blobXml (instance.juceBlob());
                 auto* element = xml != nullptr ? xml->getChildByName ("Preset_Name") : nullptr;
                 return element != nullptr ? element->getStringAttribute ("Preset_Name") : juce::String();
             };
-            const auto choose = [&] (juce::AudioPluginInstance& instance)
+            const auto choose = [&] (Hosted& instance)
             {
-                instance.setCurrentProgram (listed.indexOf (name));
+                instance.instance->setCurrentProgram (listed.indexOf (name));
                 for (int wait = 0; wait < 200 && savedName (instance) != name; ++wait)
                     runMessageLoopFor (10);
                 runMessageLoopFor (50);
             };
-            choose (*plugin);
+            choose (hosted);
 
             // The saved state holds the preset: its name, values and seeds.
-            const auto saved = blobXml (pluginBlob (format, *plugin));
+            const auto saved = blobXml (hosted.juceBlob());
             ASSERT_NE (saved, nullptr);
-            EXPECT_EQ (savedName (*plugin), name);
+            EXPECT_EQ (savedName (hosted), name);
             EXPECT_EQ (saved->getStringAttribute ("LFO_Seeds"), lfoSeedsToText (reference.lfoSeeds()));
             for (const auto& info : parameterTable)
                 EXPECT_EQ ((float) saved->getChildByAttribute ("id", info.id)->getDoubleAttribute ("value"),
@@ -397,18 +549,17 @@ void checkProgramList (Format format)
                 EXPECT_EQ (plugin->getCurrentProgram(), i);
 
             // And a new instance given the program sounds as one given the
-            // preset's state. Through JUCE's LV2 hosting the first blocks after
-            // a program change still differ from a restored state, though the
-            // saved values, seeds and name above are the preset's: not yet held.
+            // preset's state. Through JUCE's LV2 hosting both would play
+            // its normalised port values (see Hosted): the VST3 shows it.
             if (format != Format::vst3)
                 continue;
-            auto programmed = load (format);
-            auto restored = load (format);
-            ASSERT_NE (programmed, nullptr);
-            ASSERT_NE (restored, nullptr);
-            choose (*programmed);
-            restoreBlob (format, *restored, referenceBlob);
-            EXPECT_EQ (firstDifference (run (*programmed, 512), run (*restored, 512)), -1);
+            auto programmed = Hosted::load (format);
+            auto restored = Hosted::load (format);
+            ASSERT_TRUE (programmed.loaded());
+            ASSERT_TRUE (restored.loaded());
+            choose (programmed);
+            restored.restore (referenceBlob);
+            EXPECT_EQ (firstDifference (run (programmed, 512), run (restored, 512)), -1);
         }
     }
 }

@@ -43,7 +43,8 @@ linux_archive() {
     tar -xzf "$dist/$top.tar.gz" -C "$work/linux" || return 1
     holds_what_readme_lists "$work/linux" "$top" || return 1
     [ -f "$work/linux/$top/Quillmoor.vst3/Contents/x86_64-linux/Quillmoor.so" ] \
-        && [ -f "$work/linux/$top/Quillmoor.lv2/libQuillmoor.so" ] && [ -f "$work/linux/$top/Quillmoor.lv2/manifest.ttl" ] \
+        && [ -f "$work/linux/$top/Quillmoor.lv2/Quillmoor.so" ] && [ -f "$work/linux/$top/Quillmoor.lv2/presets.ttl" ] \
+        && [ -f "$work/linux/$top/Quillmoor.clap" ] \
         && [ -x "$work/linux/$top/quillmoor" ]
 }
 check "Quillmoor-$version-linux-x86_64.tar.gz holds what its README lists" linux_archive

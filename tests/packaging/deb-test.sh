@@ -5,8 +5,8 @@
 #     hosting and /usr/bin/quillmoor-render renders the demo (and a preset),
 #     by default from there, to the bytes the build tree's renderer and
 #     module give; lilv finds the LV2 bundle in /usr/lib/lv2, and its library,
-#     run as a host runs it (lv2-run.py), gives the build tree's bytes; the
-#     standalone app starts from /usr/bin under the X display and quits as
+#     run as a host runs it (lv2-run.py), gives the build tree's bytes;
+#     Qtractor's scanner loads the CLAP from /usr/lib/clap; the standalone app starts from /usr/bin under the X display and quits as
 #     it should;
 #   - after dpkg --purge none of its files remain.
 # It changes the system, so it runs only as root (CI's throwaway machine)
@@ -84,19 +84,27 @@ check "quillmoor-render renders a preset through /usr/lib/vst3/Quillmoor.vst3, b
 
 lv2_found_in_system_folder() {
     LV2_PATH=/usr/lib/lv2 lv2info "$uri" > "$work/lv2info" \
-        && grep -q "Binary: *file:///usr/lib/lv2/Quillmoor.lv2/libQuillmoor.so" "$work/lv2info"
+        && grep -q "Binary: *file:///usr/lib/lv2/Quillmoor.lv2/Quillmoor.so" "$work/lv2info"
 }
 check "lilv finds the LV2 plug-in in /usr/lib/lv2" lv2_found_in_system_folder
 
 # The library lilv named, run as a host runs it, against the build tree's.
 lv2_runs_as_built() {
-    local built="$build/Quillmoor_artefacts/Release/LV2/Quillmoor.lv2"
-    python3 "$root/tests/packaging/lv2-run.py" /usr/lib/lv2/Quillmoor.lv2/libQuillmoor.so \
+    local built="$build/dpf/Quillmoor.lv2"
+    python3 "$root/tests/packaging/lv2-run.py" /usr/lib/lv2/Quillmoor.lv2/Quillmoor.so \
             /usr/lib/lv2/Quillmoor.lv2 "$uri" "$work/lv2-installed.raw" \
-        && python3 "$root/tests/packaging/lv2-run.py" "$built/libQuillmoor.so" "$built" "$uri" "$work/lv2-built.raw" \
+        && python3 "$root/tests/packaging/lv2-run.py" "$built/Quillmoor.so" "$built" "$uri" "$work/lv2-built.raw" \
         && cmp "$work/lv2-installed.raw" "$work/lv2-built.raw"
 }
 check "the LV2 plug-in in /usr/lib/lv2 runs a test tone to the bytes of the build tree's" lv2_runs_as_built
+
+clap_loads_from_system_folder() {
+    local scanner=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan
+    [ -x "$scanner" ] || { echo "no Qtractor scanner to load it with"; return 1; }
+    printf 'CLAP:%s\n' /usr/lib/clap/Quillmoor.clap | timeout 60 "$scanner" 2>/dev/null \
+        | grep -q '^CLAP|Quillmoor|2:2|'
+}
+check "Qtractor's scanner loads the CLAP plug-in from /usr/lib/clap" clap_loads_from_system_folder
 
 standalone_from_usr_bin() { "$root/tests/host/standalone-app-test.sh" /usr/bin/quillmoor; }
 check "the standalone app starts from /usr/bin/quillmoor and quits keeping its settings" standalone_from_usr_bin
@@ -109,7 +117,7 @@ nothing_left() {
     while IFS= read -r file; do
         [ ! -e "$file" ] || { echo "left: $file"; left=1; }
     done < "$work/files"
-    for dir in /usr/lib/vst3/Quillmoor.vst3 /usr/lib/lv2/Quillmoor.lv2 /usr/share/doc/quillmoor; do
+    for dir in /usr/lib/vst3/Quillmoor.vst3 /usr/lib/lv2/Quillmoor.lv2 /usr/lib/clap/Quillmoor.clap /usr/share/doc/quillmoor; do
         [ ! -e "$dir" ] || { echo "left: $dir"; left=1; }
     done
     ! dpkg-query -W quillmoor > /dev/null 2>&1 || { echo "dpkg still knows the package"; left=1; }

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Runs an LV2 plug-in's library the way a minimal LV2 host does: the
 features the plug-in requires (urid:map, options with the block length,
-bounded block length), an empty event input, a stereo test tone through its
+bounded block length, a worker that is never needed), an empty event input, a stereo test tone through its
 audio ports for a second at 48 kHz, and writes the raw float output.
 
 Usage: lv2-run.py LIBRARY BUNDLE_DIR URI OUTPUT.raw
 The ports are Quillmoor's: 0-1 audio in, 2-3 audio out, 4 events in,
-5 events out, 6 latency out, 7 free-wheeling in, 8 enabled in."""
+5 events out, 6 latency out, then the control inputs, left unconnected: the
+plug-in keeps its own values there, a new instance's defaults."""
 
 import ctypes as C
 import math
@@ -42,6 +43,18 @@ Run = C.CFUNCTYPE(None, C.c_void_p, C.c_uint32)
 Handle = C.CFUNCTYPE(None, C.c_void_p)
 
 
+ScheduleWork = C.CFUNCTYPE(C.c_int, C.c_void_p, C.c_uint32, C.c_void_p)
+
+
+@ScheduleWork
+def schedule_work(_handle, _size, _data):
+    return 1  # LV2_WORKER_ERR_UNKNOWN: this host has no worker thread
+
+
+class WorkerSchedule(C.Structure):
+    _fields_ = [("handle", C.c_void_p), ("schedule_work", ScheduleWork)]
+
+
 class Descriptor(C.Structure):
     _fields_ = [("URI", C.c_char_p), ("instantiate", Instantiate), ("connect_port", ConnectPort),
                 ("activate", Handle), ("run", Run), ("deactivate", Handle), ("cleanup", Handle),
@@ -63,7 +76,9 @@ options = (Option * 2)(
     Option(0, 0, map_uri(None, b"http://lv2plug.in/ns/ext/buf-size#maxBlockLength"), 4, int_type,
            C.cast(C.pointer(block_length), C.c_void_p)),
     Option(0, 0, 0, 0, 0, None))
+worker = WorkerSchedule(None, schedule_work)
 features_list = [Feature(b"http://lv2plug.in/ns/ext/urid#map", C.cast(C.pointer(urid_map), C.c_void_p)),
+                 Feature(b"http://lv2plug.in/ns/ext/worker#schedule", C.cast(C.pointer(worker), C.c_void_p)),
                  Feature(b"http://lv2plug.in/ns/ext/options#options", C.cast(options, C.c_void_p)),
                  Feature(b"http://lv2plug.in/ns/ext/buf-size#boundedBlockLength", None)]
 features = (C.POINTER(Feature) * (len(features_list) + 1))(*[C.pointer(f) for f in features_list], None)
@@ -78,14 +93,12 @@ sequence_type = map_uri(None, b"http://lv2plug.in/ns/ext/atom#Sequence")
 chunk_type = map_uri(None, b"http://lv2plug.in/ns/ext/atom#Chunk")
 events_in = (C.c_uint32 * 4)(8, sequence_type, 0, 0)   # an empty sequence
 events_out = (C.c_uint32 * 1024)()
-latency, free_wheeling, enabled = C.c_float(0), C.c_float(0), C.c_float(1)
+latency = C.c_float(0)
 for port, buffer in enumerate(audio):
     d.connect_port(handle, port, C.cast(buffer, C.c_void_p))
 d.connect_port(handle, 4, C.cast(events_in, C.c_void_p))
 d.connect_port(handle, 5, C.cast(events_out, C.c_void_p))
 d.connect_port(handle, 6, C.cast(C.pointer(latency), C.c_void_p))
-d.connect_port(handle, 7, C.cast(C.pointer(free_wheeling), C.c_void_p))
-d.connect_port(handle, 8, C.cast(C.pointer(enabled), C.c_void_p))
 d.activate(handle)
 
 rendered = bytearray()

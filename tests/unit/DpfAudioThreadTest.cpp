@@ -1,0 +1,132 @@
+// The DPF builds' process paths, each wrapper and our adapter together, never
+// allocate, free or lock: the CLAP's process with parameter events arriving
+// with the blocks, the LV2's run() with its control ports changed between
+// blocks (every switch's every value, Oversampling included, after heavy
+// modulation). Only the thread inside the plug-in's call is counted.
+
+#include "engine/Parameters.h"
+#include "support/AudioThreadCounts.h"
+#include "support/ClapHost.h"
+#include "support/Lv2Module.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmoor;
+using namespace quillmoor::test;
+
+namespace
+{
+std::unique_ptr<ClapPlugin> loadClap()
+{
+    std::string error;
+    auto plugin = ClapPlugin::load (QUILLMOOR_CLAP_PATH, "com.tessaly-works.quillmoor", 48000.0, 512, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
+/** Counts inside each call it makes. */
+struct Counted
+{
+    AudioThreadCounts counts;
+    int calls = 0;
+
+    std::function<void (const std::function<void()>&)> around()
+    {
+        return [this] (const std::function<void()>& call)
+        {
+            const CountOnThisThread audioThread;
+            call();
+            counts += audioThread.counts();
+            ++calls;
+        };
+    }
+
+    void expectNone() const
+    {
+        EXPECT_GT (calls, 60);
+        EXPECT_EQ (counts.allocations, 0) << "allocations on the audio thread";
+        EXPECT_EQ (counts.frees, 0) << "frees on the audio thread";
+        EXPECT_EQ (counts.locks, 0) << "locks on the audio thread";
+    }
+};
+
+const std::pair<Param, float> heavyModulation[] {
+    { Param::cutoffModSource, 1.0f }, { Param::cutoffModDepth, 0.8f }, { Param::resonanceModSource, 2.0f },
+    { Param::resonanceModDepth, 0.5f }, { Param::rateModSource, 3.0f }, { Param::rateModDepth, 0.6f },
+    { Param::bitsModSource, 1.0f }, { Param::bitsModDepth, 0.7f }, { Param::resonance, 95.0f },
+    { Param::drive, 80.0f }, { Param::lfo2Wave, 6.0f },
+};
+
+juce::AudioBuffer<float> noise (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+}
+
+TEST (ClapAudioThread, CounterSeesInsideTheModule)
+{
+    // Saving the state builds strings inside the module: the hooks must see that.
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    const CountOnThisThread counter;
+    ASSERT_TRUE (plugin->saveState().has_value());
+    EXPECT_GT (counter.counts().allocations, 0);
+}
+
+TEST (ClapAudioThread, EverySettingWhileRunning)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    Counted counted;
+
+    for (const auto& [p, v] : heavyModulation)
+        plugin->setValue ((uint32_t) p, v);
+    auto audio = noise (2048);
+    plugin->process (audio, 512, counted.around());
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& info = parameterTable[(size_t) i];
+        for (int choice = 0; choice < info.choices.count; ++choice)
+        {
+            plugin->setValue ((uint32_t) i, info.start + (float) choice);
+            auto block = noise (512);
+            plugin->process (block, 512, counted.around());
+        }
+    }
+
+    counted.expectNone();
+}
+
+TEST (Lv2AudioThread, EverySettingWhileRunning)
+{
+    std::string error;
+    auto plugin = Lv2Module::load (QUILLMOOR_LV2_PATH, 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    Counted counted;
+
+    for (const auto& [p, v] : heavyModulation)
+        plugin->setControl ((int) p, v);
+    auto audio = noise (2048);
+    plugin->process (audio, 512, counted.around());
+    EXPECT_GT (audio.getMagnitude (0, 2048), 0.0f);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& info = parameterTable[(size_t) i];
+        for (int choice = 0; choice < info.choices.count; ++choice)
+        {
+            plugin->setControl (i, info.start + (float) choice);
+            auto block = noise (512);
+            plugin->process (block, 512, counted.around());
+        }
+    }
+
+    counted.expectNone();
+    EXPECT_GT (plugin->latency(), 0.0f) << "Oversampling was left at 8x: its latency is on the port";
+}
