@@ -91,7 +91,7 @@ build_dependencies
 # search of the cross toolchain would not look there, so it is named.
 juce_config="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
 
-targets=(Quillmoor_VST3 quillmoor-render quillmoor-state quillmoor-editor-shot)
+targets=(Quillmoor_VST3 Quillmoor_CLAP quillmoor-render quillmoor-state quillmoor-editor-shot)
 with_tests=OFF
 if [ "${QUILLMOOR_WINDOWS_TESTS:-0}" = 1 ]; then
     with_tests=ON
@@ -107,7 +107,8 @@ cmake --build "$WINDOWS_BUILD_DIR" -j "$BUILD_JOBS" --target "${targets[@]}"
 
 echo "==> Built for Windows x64:"
 echo "    $WINDOWS_BUILD_DIR/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3"
+echo "    $WINDOWS_BUILD_DIR/clap/Quillmoor.clap"
 echo "    $WINDOWS_BUILD_DIR/tools/quillmoor-render.exe"
 if [ "$with_tests" = ON ]; then
-    echo "    $WINDOWS_BUILD_DIR/tests/windows/quillmoor_host_tests.exe, quillmoor_preset_tests.exe"
+    echo "    $WINDOWS_BUILD_DIR/tests/windows/quillmoor_host_tests.exe, quillmoor_preset_tests.exe, quillmoor_clap_tests.exe"
 fi

@@ -46,7 +46,7 @@ BUILD_JOBS="${BUILD_JOBS:-$(nproc)}"
 QUILLMOOR_WINDOWS_PACKAGES=(
     cmake ninja-build ccache dpkg-dev juce-modules-source
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-    googletest
+    googletest dpf-source
 )
 QUILLMOOR_WINE_PACKAGES=(wine64 xvfb xauth)
 

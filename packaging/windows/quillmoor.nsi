@@ -44,7 +44,8 @@ Section "Quillmoor"
     RMDir /r "$COMMONFILES64\VST3\Quillmoor.vst3"
     SetOutPath "$COMMONFILES64\VST3\Quillmoor.vst3"
     File /r "${SOURCE}/Quillmoor.vst3/*"
-    ; CLAP: Quillmoor.clap into $COMMONFILES64\CLAP once it is built.
+    SetOutPath "$COMMONFILES64\CLAP"
+    File "${SOURCE}/Quillmoor.clap"
 
     SetOutPath "$INSTDIR"
     File "${SOURCE}/quillmoor-render.exe"
@@ -70,6 +71,8 @@ Section "Uninstall"
     RMDir /r "$COMMONFILES64\VST3\Quillmoor.vst3"
     ; The VST3 folder is shared with other plug-ins: removed only when empty.
     RMDir "$COMMONFILES64\VST3"
+    Delete "$COMMONFILES64\CLAP\Quillmoor.clap"
+    RMDir "$COMMONFILES64\CLAP"
 
     Delete "$INSTDIR\quillmoor-render.exe"
     Delete "$INSTDIR\README.txt"

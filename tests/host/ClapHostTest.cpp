@@ -36,6 +36,9 @@ juce::AudioBuffer<float> noise (int numSamples)
 
 TEST (ClapHost, DrivesAThirdPartyClap)
 {
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "zam-plugins' CLAPs are Linux ones";
+   #endif
     if (! juce::File (zamComp).existsAsFile())
         GTEST_SKIP() << "zam-plugins is not installed";
 

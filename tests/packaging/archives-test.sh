@@ -55,6 +55,7 @@ windows_archive() {
     (cd "$work/windows" && unzip -q "$dist/$top.zip") || return 1
     holds_what_readme_lists "$work/windows" "$top" || return 1
     [ -f "$work/windows/$top/Quillmoor.vst3/Contents/x86_64-win/Quillmoor.vst3" ] \
+        && [ -f "$work/windows/$top/Quillmoor.clap" ] \
         && [ -f "$work/windows/$top/quillmoor-render.exe" ]
 }
 check "Quillmoor-$version-win64.zip holds what its README lists" windows_archive

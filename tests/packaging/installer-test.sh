@@ -34,6 +34,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 "$wineserver" -w
 program_files="$WINEPREFIX/drive_c/Program Files"
 bundle="$program_files/Common Files/VST3/Quillmoor.vst3"
+clap="$program_files/Common Files/CLAP/Quillmoor.clap"
 program="$program_files/Quillmoor"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmoor'
 
@@ -44,12 +45,13 @@ run_and_wait() { "$wine" "$@" && "$wineserver" -w; }
 installs_silently() {
     run_and_wait "$setup" /S || return 1
     [ -f "$bundle/Contents/x86_64-win/Quillmoor.vst3" ] || { echo "no module in $bundle"; return 1; }
+    [ -f "$clap" ] || { echo "no $clap"; return 1; }
     [ -f "$program/quillmoor-render.exe" ] || { echo "no renderer in $program"; return 1; }
     [ -f "$program/uninstall.exe" ] || { echo "no uninstaller in $program"; return 1; }
     "$wine" reg query "$uninstall_key" /v QuietUninstallString
 }
-check "the installer, run with /S, installs into Common Files\\VST3 and Program Files\\Quillmoor and registers its uninstaller" installs_silently
-(cd "$program_files" && find "Common Files/VST3/Quillmoor.vst3" Quillmoor) > "$work/installed" 2> /dev/null
+check "the installer, run with /S, installs into Common Files\\VST3, Common Files\\CLAP and Program Files\\Quillmoor and registers its uninstaller" installs_silently
+(cd "$program_files" && find "Common Files/VST3/Quillmoor.vst3" "Common Files/CLAP/Quillmoor.clap" Quillmoor) > "$work/installed" 2> /dev/null
 
 # From the work folder, whose Unix paths Windows reads on drive Z:.
 same_render() { # same_render NAME [RENDERER OPTIONS...]

@@ -11,6 +11,8 @@
 #   - the host tests (the module through VST3 hosting) and the preset
 #     library's tests, built for Windows, pass there; a preset saved by the
 #     library lands in %APPDATA%\Tessaly_Works\Presets\Quillmoor and loads back.
+#   - the Windows CLAP loads in our small CLAP host: its ID, features,
+#     value texts both ways, latency, and a host offering no extensions;
 #   - the engine's objects of the Windows build import no C-library maths.
 # Runs inside its own Wine prefix and HOME; needs an X display (xvfb-run).
 # usage: wine-tests.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
@@ -209,6 +211,7 @@ windows_gtests() { # windows_gtests PROGRAM [GOOGLETEST OPTIONS...]
 }
 windows_gtests quillmoor_host_tests
 windows_gtests quillmoor_preset_tests
+windows_gtests quillmoor_clap_tests
 
 echo "Wine tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
