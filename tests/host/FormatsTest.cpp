@@ -498,7 +498,7 @@ void checkProgramList (Format format)
         }
 
         // A VST3 host lists the programs in the bank's order; JUCE's LV2
-        // hosting lists presets in lilv's order, sorted by their URIs.
+        // hosting lists presets in lilv's own order.
         if (format == Format::vst3)
             EXPECT_EQ (listed, bank);
         else
@@ -546,7 +546,21 @@ void checkProgramList (Format format)
                            reference.apvts.getRawParameterValue (info.id)->load()) << info.id;
 
             if (format == Format::vst3)
+            {
                 EXPECT_EQ (plugin->getCurrentProgram(), i);
+
+                // The host's own parameters (its automation lanes, its
+                // generic editor) read the program's values.
+                for (int p = 0; p < numParameters; ++p)
+                {
+                    auto* parameter = plugin->getParameters()[p];
+                    const auto& info = parameterTable[(size_t) p];
+                    ASSERT_EQ (parameter->getName (100), juce::String (info.name));
+                    EXPECT_NEAR (parameter->getValue(),
+                                 rangeOf ((Param) p).convertTo0to1 (reference.apvts.getRawParameterValue (info.id)->load()),
+                                 1.0e-6) << info.id;
+                }
+            }
 
             // And a new instance given the program sounds as one given the
             // preset's state. Through JUCE's LV2 hosting both would play
