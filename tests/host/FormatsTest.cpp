@@ -563,15 +563,17 @@ void checkProgramList (Format format)
             }
 
             // And a new instance given the program sounds as one given the
-            // preset's state. Through JUCE's LV2 hosting both would play
-            // its normalised port values (see Hosted): the VST3 shows it.
-            if (format != Format::vst3)
-                continue;
+            // preset's state. The LV2 is chosen through its programs
+            // interface as a plain LV2 host does (see Hosted for why not
+            // through JUCE's hosting); it numbers the programs as the bank.
             auto programmed = Hosted::load (format);
             auto restored = Hosted::load (format);
             ASSERT_TRUE (programmed.loaded());
             ASSERT_TRUE (restored.loaded());
-            choose (programmed);
+            if (format == Format::vst3)
+                choose (programmed);
+            else
+                ASSERT_TRUE (programmed.lv2->selectProgram (i));
             restored.restore (referenceBlob);
             EXPECT_EQ (firstDifference (run (programmed, 512), run (restored, 512)), -1);
         }

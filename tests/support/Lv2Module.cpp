@@ -9,6 +9,7 @@
 #include "lv2/lv2.h"
 #include "lv2/options.h"
 #include "lv2/parameters.h"
+#include "lv2/lv2_programs.h"
 #include "lv2/state.h"
 #include "lv2/ui.h"
 #include "lv2/urid.h"
@@ -240,6 +241,15 @@ bool Lv2Module::restoreState (const std::string& stateText)
         return c.text.c_str();
     };
     return state->restore (handle, retrieve, &call, 0, host->features) == LV2_STATE_SUCCESS;
+}
+
+bool Lv2Module::selectProgram (int index)
+{
+    const auto* programs = static_cast<const LV2_Programs_Interface*> (descriptor->extension_data (LV2_PROGRAMS__Interface));
+    if (programs == nullptr)
+        return false;
+    programs->select_program (handle, (uint32_t) index / 128, (uint32_t) index % 128);
+    return true;
 }
 
 void Lv2Module::reactivate()

@@ -29,6 +29,9 @@ public:
     /** The value the host holds in a control input port, sent to the UI when open. */
     void setControl (int parameterIndex, float value);
     float latency() const noexcept { return latencyPort; }
+    /** Chooses a program through the LV2 programs interface, by its
+        number; false when the plug-in offers none. */
+    bool selectProgram (int index);
     /** Deactivates and activates again, as a host does before playing a
         session it has just restored. */
     void reactivate();
