@@ -117,13 +117,19 @@ void TWLookAndFeel::drawModulationArc (juce::Graphics& g, juce::Point<float> cen
 
     if (arc.live == arc.live)
     {
-        const auto at = centre.getPointOnCircumference (arcRadius, angleOf (arc.live));
-        const float dot = juce::jmax (1.5f, 0.2f * radius);
+        const auto marker = liveMarker (centre, radius, rotaryStartAngle, rotaryEndAngle, arc.live);
         g.setColour (shadowColour);
-        g.fillEllipse (juce::Rectangle<float> (dot + 1.0f, dot + 1.0f).withCentre (at));
+        g.fillEllipse (marker.withShadow());
         g.setColour (colour);
-        g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (at));
+        g.fillEllipse (juce::Rectangle<float> (marker.diameter, marker.diameter).withCentre (marker.centre));
     }
+}
+
+TWLookAndFeel::LiveMarker TWLookAndFeel::liveMarker (juce::Point<float> knobCentre, float radius, float rotaryStartAngle,
+                                                     float rotaryEndAngle, float proportion) noexcept
+{
+    const float angle = rotaryStartAngle + juce::jlimit (0.0f, 1.0f, proportion) * (rotaryEndAngle - rotaryStartAngle);
+    return { knobCentre.getPointOnCircumference (modulationArcRadius (radius), angle), juce::jmax (1.5f, 0.2f * radius) };
 }
 
 void TWLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

@@ -69,6 +69,19 @@ public:
         to its reach, with a dot where the engine plays now. */
     static float modulationArcRadius (float knobRadius) noexcept { return knobRadius - 2.75f; }
 
+    /** The live marker of a knob of this radius: its centre, `proportion`
+        of the way along the rotary travel, and its diameter (its shadow is
+        a pixel wider). */
+    struct LiveMarker
+    {
+        juce::Point<float> centre;
+        float diameter;
+
+        juce::Rectangle<float> withShadow() const noexcept { return juce::Rectangle<float> (diameter + 1.0f, diameter + 1.0f).withCentre (centre); }
+    };
+    static LiveMarker liveMarker (juce::Point<float> knobCentre, float radius, float rotaryStartAngle,
+                                  float rotaryEndAngle, float proportion) noexcept;
+
     static void drawModulationArc (juce::Graphics&, juce::Point<float> centre, float radius, float angle,
                                    float rotaryStartAngle, float rotaryEndAngle, const ModulationArc&, bool enabled);
 

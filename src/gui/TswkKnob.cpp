@@ -47,9 +47,33 @@ bool TswkKnob::setModulationArc (std::optional<tswk::gui::ModulationArc> arc)
     if (arc == modulationArc)
         return false;
 
+    // While a cable plays, only the live marker moves: repainting its old
+    // and new places, not the whole knob, keeps the message thread's share
+    // of a running editor small.
+    const bool onlyTheMarkerMoved = arc.has_value() && modulationArc.has_value() && arc->reach == modulationArc->reach;
+    if (onlyTheMarkerMoved)
+    {
+        for (const float live : { modulationArc->live, arc->live })
+            if (live == live)
+                repaint (liveMarkerArea (live));
+    }
+
     modulationArc = arc;
-    repaint();
+    if (! onlyTheMarkerMoved)
+        repaint();
     return true;
+}
+
+juce::Rectangle<int> TswkKnob::liveMarkerArea (float proportion)
+{
+    // The knob as the look draws it (see TWLookAndFeel::drawRotarySlider).
+    const auto area = getLookAndFeel().getSliderLayout (*this).sliderBounds.toFloat();
+    const float radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 2.0f;
+    const auto rotary = getRotaryParameters();
+    const auto marker = tswk::gui::TWLookAndFeel::liveMarker (area.getCentre(), radius, rotary.startAngleRadians,
+                                                             rotary.endAngleRadians, proportion);
+    // A pixel more each way for the anti-aliased edge.
+    return marker.withShadow().expanded (1.0f).getSmallestIntegerContainer();
 }
 
 double TswkKnob::pixelsForRange() const

@@ -39,6 +39,11 @@ public:
         now, so a slow LFO repaints only when its marker can visibly move. */
     float modulationSteps() const;
 
+    /** What a live marker at `proportion` covers, in the knob's pixels;
+        while only the marker moves, a frame repaints just its old and new
+        areas. */
+    juce::Rectangle<int> liveMarkerArea (float proportion);
+
     /** Pixels of pointer travel for the whole range of a rotary knob. */
     static constexpr double pixelsForFullRange = 250.0;
     static constexpr double fineDragFactor = 0.1;

@@ -6,6 +6,8 @@
 
 #include "GuiTestHelpers.h"
 #include "engine/PluginProcessor.h"
+#include "gui/LookAndFeel.h"
+#include "gui/TswkKnob.h"
 #include "gui/ValuePopup.h"
 #include "panel/MainComponent.h"
 #include "support/ProcessorHelpers.h"
@@ -167,6 +169,45 @@ TEST_F (ModulationDisplay, WithoutACableNothingIsDrawnOrRepainted)
         for (int x = 0; x < before.getWidth(); ++x)
             differing += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
+}
+
+TEST (ModulatedKnob, AMovingMarkerChangesNothingOutsideItsOldAndNewAreas)
+{
+    // A frame that only moves the marker repaints its two areas; anything
+    // drawn outside them would stay on the screen as it was.
+    tswk::gui::TWLookAndFeel look;
+    auto knob = createKnob (juce::Colours::orange);
+    knob->setLookAndFeel (&look);
+    for (const int size : { 36, 40, 57 })
+    {
+        SCOPED_TRACE (size);
+        knob->setSize (size, size);
+        knob->setValue (0.3);
+        const float reach = 0.9f;
+        knob->setModulationArc (tswk::gui::ModulationArc { reach, 0.35f });
+
+        for (const float to : { 0.36f, 0.5f, 0.9f, 0.3f, 0.0f, 1.0f })
+        {
+            const float from = knob->getModulationArc()->live;
+            const auto before = snapshot (*knob, 1.0f);
+            knob->setModulationArc (tswk::gui::ModulationArc { reach, to });
+            const auto after = snapshot (*knob, 1.0f);
+            const auto oldArea = knob->liveMarkerArea (from), newArea = knob->liveMarkerArea (to);
+            EXPECT_LT (oldArea.getWidth() * 3, size) << "a marker's area is a small part of the knob";
+
+            int changed = 0, outside = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    {
+                        ++changed;
+                        outside += oldArea.contains (x, y) || newArea.contains (x, y) ? 0 : 1;
+                    }
+            EXPECT_GT (changed, 0) << from << " to " << to;
+            EXPECT_EQ (outside, 0) << from << " to " << to;
+        }
+    }
+    knob->setLookAndFeel (nullptr);
 }
 
 TEST_F (ModulationDisplay, AFrameRepaintsOnlyWhatMoved)
