@@ -91,7 +91,7 @@ build_dependencies
 # search of the cross toolchain would not look there, so it is named.
 juce_config="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
 
-targets=(Quillmoor_VST3 Quillmoor_CLAP quillmoor-render quillmoor-state quillmoor-editor-shot)
+targets=(Quillmoor_VST3 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render quillmoor-state quillmoor-editor-shot)
 with_tests=OFF
 if [ "${QUILLMOOR_WINDOWS_TESTS:-0}" = 1 ]; then
     with_tests=ON

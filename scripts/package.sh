@@ -154,8 +154,9 @@ package_windows() {
     cp -R "$windows_build/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3" "$tree/"
     cp "$windows_build/tools/quillmoor-render.exe" "$tree/"
     cp "$windows_build/clap/Quillmoor.clap" "$tree/"
+    cp "$windows_build/Quillmoor_artefacts/Release/Standalone/Quillmoor.exe" "$tree/"
     x86_64-w64-mingw32-strip --remove-section=.comment $(find "$tree" -name '*.vst3' -type f) "$tree/Quillmoor.clap" \
-        "$tree/quillmoor-render.exe"
+        "$tree/Quillmoor.exe" "$tree/quillmoor-render.exe"
     sed "s|@VERSION@|$version|g" "$packaging/windows/README.txt" | sed 's/$/\r/' > "$tree/README.txt"
     sed 's/$/\r/' "$QUILLMOOR_ROOT/LICENSE" > "$tree/LICENSE.txt"
     sed 's/$/\r/' "$packaging/debian/copyright" > "$tree/COPYRIGHT.txt"

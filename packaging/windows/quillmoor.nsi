@@ -1,6 +1,7 @@
-; The Windows installer: the VST3 bundle into Common Files\VST3, where Windows
-; hosts look, the renderer and the documents into Program Files\Quillmoor,
-; and an uninstaller in Windows' list of installed programs. /S runs either
+; The Windows installer: the VST3 bundle into Common Files\VST3 and the CLAP
+; into Common Files\CLAP, where Windows hosts look, the standalone app (with a
+; Start-menu entry), the renderer and the documents into Program
+; Files\Quillmoor, and an uninstaller in Windows' list of installed programs. /S runs either
 ; silently. scripts/package.sh passes VERSION, SOURCE (the unpacked win64
 ; archive's folder) and OUTFILE.
 
@@ -48,6 +49,7 @@ Section "Quillmoor"
     File "${SOURCE}/Quillmoor.clap"
 
     SetOutPath "$INSTDIR"
+    File "${SOURCE}/Quillmoor.exe"
     File "${SOURCE}/quillmoor-render.exe"
     File "${SOURCE}/README.txt"
     File "${SOURCE}/LICENSE.txt"
@@ -55,11 +57,14 @@ Section "Quillmoor"
     SetOutPath "$INSTDIR\licenses"
     File "${SOURCE}/licenses/*"
 
+    CreateShortCut "$SMPROGRAMS\Quillmoor.lnk" "$INSTDIR\Quillmoor.exe"
+
     WriteUninstaller "$INSTDIR\uninstall.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Quillmoor ${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Quillmoor.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
@@ -74,6 +79,8 @@ Section "Uninstall"
     Delete "$COMMONFILES64\CLAP\Quillmoor.clap"
     RMDir "$COMMONFILES64\CLAP"
 
+    Delete "$SMPROGRAMS\Quillmoor.lnk"
+    Delete "$INSTDIR\Quillmoor.exe"
     Delete "$INSTDIR\quillmoor-render.exe"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\LICENSE.txt"
