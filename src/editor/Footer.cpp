@@ -324,10 +324,15 @@ void Footer::reportLoad (const juce::Result& result)
     context.parameters.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
+juce::File Footer::saveDialogStart() const
+{
+    return context.presets.factoryIndex() >= 0 ? presetFileFor (context.presets.name()) : presetsDirectory();
+}
+
 void Footer::savePresetAs()
 {
     presetsDirectory().createDirectory();
-    const auto start = context.presets.factoryIndex() >= 0 ? presetFileFor (context.presets.name()) : presetsDirectory();
+    const auto start = saveDialogStart();
     // Owned here, so closing the editor closes the dialog and its answer goes nowhere.
     saveChooser = std::make_unique<juce::FileChooser> ("Save Preset", start, "*." + presetExtension, true);
 

@@ -55,10 +55,13 @@ public:
     void loadPresetAt (const PresetList&, int index);
     void selectPreviousPreset();
     void selectNextPreset();
-    /** Opens the save dialog; the answer arrives later, through savePresetTo.
-        While a factory preset is loaded it offers the user's file of that
-        name: the bank itself is read-only. */
+    /** Opens the save dialog at saveDialogStart(); the answer arrives
+        later, through savePresetTo. */
     void savePresetAs();
+    /** Where the save dialog opens: the user's file of a factory preset's
+        name while one is loaded (the bank itself is read-only), else the
+        preset folder. */
+    juce::File saveDialogStart() const;
     /** Saves under the file the user chose in the save dialog. */
     void savePresetTo (const juce::File& chosen);
     /** The save dialog while it is open. */

@@ -247,6 +247,22 @@ TEST_F (FooterTest, EmptyFolderGivesTheSaveEntryAndTheFactoryBank)
         EXPECT_EQ (entries[3 + i].text, factoryPresets()[i].name);
 }
 
+TEST_F (FooterTest, SavingWhileAFactoryPresetIsLoadedOffersTheUsersFileOfThatName)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor.editorContext());
+
+    const int warm = factoryIndexOf ("Warm_Lowpass");
+    ASSERT_TRUE (processor.presetState.loadFactoryPreset (processor.apvts, warm).wasOk());
+    EXPECT_EQ (footer.saveDialogStart(), presetFileFor ("Warm_Lowpass"));
+    EXPECT_TRUE (footer.saveDialogStart().isAChildOf (presetsDirectory()));
+
+    // Saved there, it is the user's own: the dialog then opens on the folder.
+    footer.savePresetTo (footer.saveDialogStart());
+    EXPECT_EQ (processor.presetState.factoryIndex(), -1);
+    EXPECT_EQ (footer.saveDialogStart(), presetsDirectory());
+}
+
 TEST_F (FooterTest, ChoosingTheThirdEntryLoadsTheThirdName)
 {
     writePreset ("b10", 1000.0f);
