@@ -3,6 +3,7 @@
 
 #include "engine/Parameters.h"
 #include "support/ClapHost.h"
+#include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,6 @@ std::unique_ptr<ClapPlugin> loadOrFail (const std::string& path, ClapPlugin::Off
     auto plugin = ClapPlugin::load (path, "", 48000.0, 512, error, offer);
     EXPECT_NE (plugin, nullptr) << path << ": " << error;
     return plugin;
-}
-
-juce::AudioBuffer<float> noise (int numSamples)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    juce::Random random (7);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-    return buffer;
 }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Parameters.h"
 #include "support/AudioThreadCounts.h"
 #include "support/ClapHost.h"
+#include "support/ProcessorHelpers.h"
 #include "support/Lv2Module.h"
 
 #include <gtest/gtest.h>
@@ -56,16 +57,6 @@ const std::pair<Param, float> heavyModulation[] {
     { Param::bitsModSource, 1.0f }, { Param::bitsModDepth, 0.7f }, { Param::resonance, 95.0f },
     { Param::drive, 80.0f }, { Param::lfo2Wave, 6.0f },
 };
-
-juce::AudioBuffer<float> noise (int numSamples)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    juce::Random random (3);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-    return buffer;
-}
 }
 
 TEST (ClapAudioThread, CounterSeesInsideTheModule)
