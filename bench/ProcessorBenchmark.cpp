@@ -76,6 +76,11 @@ void setParameter (QuillmoorAudioProcessor& processor, const char* id, float val
 
 void applySettings (QuillmoorAudioProcessor& processor, const Case& c)
 {
+    // Every case starts from the parameter table's defaults, not from the
+    // start-up preset a new instance loads (the bank's Dazar_Avo with its
+    // cable, or the user's own User_Default), so a figure means the same on
+    // every machine.
+    PresetState::initialiseParameters (processor.apvts, true);
     for (const auto& [id, value] : *c.settings)
         setParameter (processor, id, value);
     setParameter (processor, "Oversampling", (float) c.oversampling);
