@@ -50,8 +50,10 @@ namespace
 {
     bool isFiniteNumber (const juce::String& text)
     {
+        // At least one digit: "." or "-" alone read as 0 in the value tree,
+        // and would be saved again as they are, with no number in them.
         const auto trimmed = text.trim();
-        return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE")
+        return trimmed.containsAnyOf ("0123456789") && trimmed.containsOnly ("0123456789+-.eE")
                && std::isfinite (trimmed.getDoubleValue());
     }
 }

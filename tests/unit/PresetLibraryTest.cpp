@@ -280,7 +280,8 @@ TEST_F (PresetLibrary, FailuresReturnTheirMessagesAndChangeNothing)
 TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
 {
     QuillmoorAudioProcessor processor;
-    setParameters (processor, { { "Cutoff", 900.0f }, { "Resonance", 20.0f }, { "Drive", 30.0f }, { "Bits", 5.0f } });
+    setParameters (processor, { { "Cutoff", 900.0f }, { "Resonance", 20.0f }, { "Drive", 30.0f }, { "Bits", 5.0f },
+                                { "Dry_Wet_Mix", 60.0f }, { "LFOs_Mix", 20.0f } });
 
     presetsDirectory().createDirectory();
     const auto file = presetsDirectory().getChildFile ("Hostile.qmp");
@@ -288,6 +289,7 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
                           "<PARAM id=\"Cutoff\" value=\"nan\"/><PARAM id=\"Resonance\" value=\"inf\"/>"
                           "<PARAM id=\"Drive\" value=\"loud\"/><PARAM id=\"Bits\" value=\"400\"/>"
                           "<PARAM id=\"Rate\" value=\"3\"/><PARAM id=\"Resonance~ value9\"/>"
+                          "<PARAM id=\"Dry_Wet_Mix\" value=\".\"/><PARAM id=\"LFOs_Mix\" value=\" - \"/>"
                           "<PARAM id=\"Bits\" value=\"nan\"/></Quillmoor>");
 
     // A second element for a parameter is dropped: the first was the one checked.
@@ -297,6 +299,17 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
     EXPECT_EQ (value (processor, "Drive"), 30.0f);
     EXPECT_EQ (value (processor, "Bits"), 16.0f); // finite but out of range: clamped
     EXPECT_EQ (value (processor, "Rate"), 3.0f);
+    // No digit at all is no number either, though a lenient reading takes it for 0.
+    EXPECT_EQ (value (processor, "Dry_Wet_Mix"), 60.0f);
+    EXPECT_EQ (value (processor, "LFOs_Mix"), 20.0f);
+
+    // And the next saved state holds a number for every parameter.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (const char* id : { "Dry_Wet_Mix", "LFOs_Mix", "Cutoff", "Drive" })
+        EXPECT_EQ (xml->getChildByAttribute ("id", id)->getDoubleAttribute ("value"), value (processor, id)) << id;
 }
 
 TEST_F (PresetLibrary, InitialiseParametersKeepsTheName)
