@@ -51,7 +51,7 @@ bool TWLookAndFeel::isBipolar (const juce::Slider& slider)
 void TWLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                       float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    const float radius = juce::jmin ((float) width * 0.5f, (float) height * 0.5f) - 2.0f;
+    const float radius = knobRadius ((float) width, (float) height);
     const float centreX = (float) x + (float) width * 0.5f;
     const float centreY = (float) y + (float) height * 0.5f;
     const juce::Rectangle<float> bounds (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius);

@@ -69,6 +69,10 @@ public:
         to its reach, with a dot where the engine plays now. */
     static float modulationArcRadius (float knobRadius) noexcept { return knobRadius - 2.75f; }
 
+    /** A rotary knob's radius in an area of this size: a margin of two
+        pixels inside the smaller side. */
+    static float knobRadius (float width, float height) noexcept { return juce::jmin (width, height) * 0.5f - 2.0f; }
+
     /** The live marker of a knob of this radius: its centre, `proportion`
         of the way along the rotary travel, and its diameter (its shadow is
         a pixel wider). */

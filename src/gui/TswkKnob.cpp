@@ -27,7 +27,8 @@ float TswkKnob::modulationSteps() const
 {
     const auto rotary = getRotaryParameters();
     const float arcLength = (rotary.endAngleRadians - rotary.startAngleRadians)
-                            * tswk::gui::TWLookAndFeel::modulationArcRadius ((float) juce::jmin (getWidth(), getHeight()) * 0.5f - 2.0f);
+                            * tswk::gui::TWLookAndFeel::modulationArcRadius (
+                                tswk::gui::TWLookAndFeel::knobRadius ((float) getWidth(), (float) getHeight()));
     return juce::jmax (16.0f, std::round (2.0f * std::abs (arcLength) * Component::getApproximateScaleFactorForComponent (this)));
 }
 
@@ -68,7 +69,7 @@ juce::Rectangle<int> TswkKnob::liveMarkerArea (float proportion)
 {
     // The knob as the look draws it (see TWLookAndFeel::drawRotarySlider).
     const auto area = getLookAndFeel().getSliderLayout (*this).sliderBounds.toFloat();
-    const float radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 2.0f;
+    const float radius = tswk::gui::TWLookAndFeel::knobRadius (area.getWidth(), area.getHeight());
     const auto rotary = getRotaryParameters();
     const auto marker = tswk::gui::TWLookAndFeel::liveMarker (area.getCentre(), radius, rotary.startAngleRadians,
                                                              rotary.endAngleRadians, proportion);
