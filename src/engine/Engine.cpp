@@ -96,8 +96,10 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
     for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
         smoother->reset (sampleRate, smoothingSeconds);
 
-    // The rate changes the LFO increments and the coefficients.
+    // The rate changes the LFO increments, the coefficients and the
+    // resonance lane's units.
     lastRead.valid = false;
+    publishedLaneValues.fill (std::numeric_limits<float>::quiet_NaN());
     heldCoefficients = {};
 
     dcBlocker.prepare (sampleRate);
@@ -177,8 +179,9 @@ void Engine::reset (const BlockSettings& current) noexcept
     mixSmoother.setCurrentAndTargetValue (targets.mix);
 
     // The smoothers now head for `current`, which the next block's settings
-    // may not be: that block works its targets out afresh.
+    // may not be: that block works its targets out afresh, and its lanes.
     lastRead.valid = false;
+    steadyLaneLength = 0;
 
     cutoffLaneEnd = targets.cutoff;
     driveLaneEnd = targets.drive;
@@ -278,6 +281,7 @@ Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
         return lastRead.controls;
 
     BlockControls c {};
+    steadyLaneLength = 0;
 
     const auto targets = smoothedTargetsFor (s);
     cutoffSmoother.setTargetValue (targets.cutoff);
@@ -399,9 +403,18 @@ void Engine::fillLfoLanes (int numSamples, const BlockControls& controls) noexce
 
 void Engine::publishModulation (int lastSample, const BlockControls& controls) noexcept
 {
+    // A target that holds still is not converted and stored again every block.
     for (auto target : allModTargets)
-        readout.publishTarget (target, ModulationReadout::parameterValueOf (
-                                           target, scratch.read (ScratchBuffers::modulated (target))[lastSample], resonanceFactor));
+    {
+        const float laneValue = scratch.read (ScratchBuffers::modulated (target))[lastSample];
+        auto& published = publishedLaneValues[(size_t) target];
+
+        if (laneValue != published)
+        {
+            published = laneValue;
+            readout.publishTarget (target, ModulationReadout::parameterValueOf (target, laneValue, resonanceFactor));
+        }
+    }
 
     if (controls.lfosHeard)
     {
@@ -513,21 +526,42 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     auto* gainLane = scratch.write (L::gain);
     auto* mixLane = scratch.write (L::mix);
 
-    const bool cutoffSmootherSteady = fillFromSmoother (cutoffSmoother, cutoffLane, numSamples);
-    fillFromSmoother (driveSmoother, driveLane, numSamples);
-    fillFromSmoother (gainSmoother, gainLane, numSamples);
-    const bool mixSmootherSteady = fillFromSmoother (mixSmoother, mixLane, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        mixLane[i] = juce::jlimit (0.0f, 1.0f, mixLane[i]);
+    // Nothing smoothing and no cable heard: every lane holds one value, the
+    // one the last such span filled in, as the settings have not moved since
+    // (readSettings forgets the lanes when they do). Hosts run tiny blocks,
+    // where filling a dozen lanes again would cost more than the audio.
+    // A smoother that reaches its target inside this span has still ramped in it.
+    const bool cutoffSmootherSteady = ! cutoffSmoother.isSmoothing();
+    const bool mixSmootherSteady = ! mixSmoother.isSmoothing();
+    const bool lanesSteady = ! controls.lfosHeard && cutoffSmootherSteady && mixSmootherSteady
+                             && ! driveSmoother.isSmoothing() && ! gainSmoother.isSmoothing();
+    const bool lanesFilled = lanesSteady && numSamples <= steadyLaneLength;
 
-    modSourceLanes.fill (nullptr);
-    fillLfoLanes (numSamples, controls);
+    if (! lanesFilled)
+    {
+        fillFromSmoother (cutoffSmoother, cutoffLane, numSamples);
+        fillFromSmoother (driveSmoother, driveLane, numSamples);
+        fillFromSmoother (gainSmoother, gainLane, numSamples);
+        fillFromSmoother (mixSmoother, mixLane, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            mixLane[i] = juce::jlimit (0.0f, 1.0f, mixLane[i]);
 
-    const float* cutoff = modulatedLane (ModTarget::cutoff, cutoffLane, 0.0f, 1.0f, numSamples);
-    const float* resonance = modulatedLane (ModTarget::resonance, nullptr, controls.resonanceBase, resonanceFactor, numSamples);
-    const float* rate = modulatedLane (ModTarget::rate, nullptr, controls.rate, 1.0f, numSamples);
-    const float* bits = modulatedLane (ModTarget::bits, nullptr, controls.bits, 1.0f, numSamples);
-    const float* mix = modulatedLane (ModTarget::dryWetMix, mixLane, 0.0f, 1.0f, numSamples);
+        modSourceLanes.fill (nullptr);
+        fillLfoLanes (numSamples, controls);
+
+        modulatedLane (ModTarget::cutoff, cutoffLane, 0.0f, 1.0f, numSamples);
+        modulatedLane (ModTarget::resonance, nullptr, controls.resonanceBase, resonanceFactor, numSamples);
+        modulatedLane (ModTarget::rate, nullptr, controls.rate, 1.0f, numSamples);
+        modulatedLane (ModTarget::bits, nullptr, controls.bits, 1.0f, numSamples);
+        modulatedLane (ModTarget::dryWetMix, mixLane, 0.0f, 1.0f, numSamples);
+        steadyLaneLength = lanesSteady ? numSamples : 0;
+    }
+
+    const float* cutoff = scratch.read (L::modulated (ModTarget::cutoff));
+    const float* resonance = scratch.read (L::modulated (ModTarget::resonance));
+    const float* rate = scratch.read (L::modulated (ModTarget::rate));
+    const float* bits = scratch.read (L::modulated (ModTarget::bits));
+    const float* mix = scratch.read (L::modulated (ModTarget::dryWetMix));
 
     auto unmodulated = [this] (ModTarget t) { return modSourceLanes[(size_t) t] == nullptr; };
     const bool filterSteady = cutoffSmootherSteady && unmodulated (ModTarget::cutoff) && unmodulated (ModTarget::resonance);
@@ -543,9 +577,14 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     }
 
     rememberLaneEnds (cutoff, resonance, driveLane, numSamples);
-    const SharedSampleValues shared { fillFilterCoefficients (cutoff, resonance, filterSteady ? 1 : numSamples),
+
+    // The span that filled steady lanes ran at this rate too (the Oversampling
+    // setting is one of the settings), and left its one set of coefficients
+    // and crossfade gains in place.
+    const SharedSampleValues shared { lanesFilled ? filterCoefficients.data()
+                                                  : fillFilterCoefficients (cutoff, resonance, filterSteady ? 1 : numSamples),
                                       filterSteady ? 0u : 1u,
-                                      fillCrossfadeGains (mix, mixSteady ? 1 : numSamples),
+                                      lanesFilled ? crossfade.data() : fillCrossfadeGains (mix, mixSteady ? 1 : numSamples),
                                       mixSteady ? 0u : 1u };
     const bool stepLfos = ! controls.lfosHeard;
     const OutputStage stage { controls.loFiRouting, gainLane, rate, bits };
@@ -560,8 +599,7 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
 
     if (controls.distortionRouting == distortionBeforeFilter)
     {
-        sineOfProducts (left, driveLane, wetLeft, numSamples);
-        sineOfProducts (right, driveLane, wetRight, numSamples);
+        sineOfProductsStereo (left, right, driveLane, wetLeft, wetRight, numSamples);
     }
     else
     {
@@ -601,8 +639,7 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
 
     if (shapeAfter)
     {
-        sineOfProducts (wetLeft, driveLane, wetLeft, numSamples);
-        sineOfProducts (wetRight, driveLane, wetRight, numSamples);
+        sineOfProductsStereo (wetLeft, wetRight, driveLane, wetLeft, wetRight, numSamples);
 
         for (int i = 0; i < numSamples; ++i)
             stage.finishStereo ({ wetLeft[i], wetRight[i] }, left, right, i, shared.gainsAt (i), holds, dc);
@@ -723,8 +760,7 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
 
     if (! shapeAfter)
     {
-        sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
-        sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
+        sineOfProductsStereo (upLeft, upRight, raisedDrive, upLeft, upRight, raisedCount);
     }
 
     // In both routings, so the latency does not depend on the routing.
@@ -772,8 +808,7 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
         runFilter ([upLeft, upRight] (int j, StereoSample y) { upLeft[j] = y.left; upRight[j] = y.right; },
                    [] (int) {});
 
-        sineOfProducts (upLeft, raisedDrive, upLeft, raisedCount);
-        sineOfProducts (upRight, raisedDrive, upRight, raisedCount);
+        sineOfProductsStereo (upLeft, upRight, raisedDrive, upLeft, upRight, raisedCount);
         oversampler.down (wetLeft, wetRight, numSamples, numStages);
     }
     else

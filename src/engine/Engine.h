@@ -234,6 +234,9 @@ private:
     std::array<ModSlot, numModTargets> modSlots {};
     std::array<const float*, numModTargets> modSourceLanes {};
     ModulationReadout readout;
+    /** The modulated lanes' values behind what the readout holds; NaN, so
+        always published, after prepare. */
+    std::array<float, numModTargets> publishedLaneValues {};
 
     /** The last block's settings and what readSettings made of them. */
     struct LastRead
@@ -244,6 +247,9 @@ private:
         BlockControls controls {};
     };
     LastRead lastRead;
+    /** How many samples the lanes hold of one steady value each, for the
+        settings lastRead holds; 0 when anything may have moved since. */
+    int steadyLaneLength = 0;
 
     /** The host-rate coefficients of the last sample filled, and the values
         they were made from; NaN until a first span (or after prepare). */

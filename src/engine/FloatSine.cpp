@@ -191,4 +191,39 @@ void sineOfProducts (const float* in, const float* drive, float* out, int numSam
     sineOfProductsHere (in, drive, out, numSamples);
 }
 
+void sineOfProductsStereo (const float* left, const float* right, const float* drive, float* outLeft, float* outRight,
+                           int numSamples) noexcept
+{
+    const int body = numSamples & ~3;
+    if (body > 0)
+    {
+        sineOfProductsHere (left, drive, outLeft, body);
+        sineOfProductsHere (right, drive, outRight, body);
+    }
+
+    // The last few samples of both channels share the vector passes (zeros
+    // fill the spare lanes) instead of taking a scalar sine each: at a block
+    // of one sample that is one pass instead of two library-free but long
+    // scalar sines.
+    const int tail = numSamples - body;
+    if (tail == 0)
+        return;
+
+    float in[8] {}, drives[8] {}, out[8];
+    for (int i = 0; i < tail; ++i)
+    {
+        in[i] = left[body + i];
+        in[tail + i] = right[body + i];
+        drives[i] = drives[tail + i] = drive[body + i];
+    }
+
+    sineOfProductsHere (in, drives, out, (2 * tail + 3) & ~3);
+
+    for (int i = 0; i < tail; ++i)
+    {
+        outLeft[body + i] = out[i];
+        outRight[body + i] = out[tail + i];
+    }
+}
+
 } // namespace quillmoor

@@ -104,4 +104,9 @@ inline float sineFloat (float x) noexcept
     sine shaper does, for a run of samples; in and out may be the same. */
 void sineOfProducts (const float* in, const float* drive, float* out, int numSamples) noexcept;
 
+/** sineOfProducts for a left/right pair sharing one drive lane; each input
+    may be its own output. */
+void sineOfProductsStereo (const float* left, const float* right, const float* drive, float* outLeft, float* outRight,
+                           int numSamples) noexcept;
+
 } // namespace quillmoor

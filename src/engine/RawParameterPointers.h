@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace quillmoor
 {
@@ -24,15 +25,20 @@ public:
         }
     }
 
+    /** Audio thread, once per block: written out in full, as a loop's
+        counting would cost as much as the loads at a block of one sample. */
     BlockSettings read() const noexcept
     {
-        BlockSettings settings;
-        for (size_t i = 0; i < pointers.size(); ++i)
-            settings.values[i] = pointers[i]->load (std::memory_order_relaxed);
-        return settings;
+        return readAll (std::make_index_sequence<(size_t) numParameters>());
     }
 
 private:
+    template <size_t... index>
+    BlockSettings readAll (std::index_sequence<index...>) const noexcept
+    {
+        return { { pointers[index]->load (std::memory_order_relaxed)... } };
+    }
+
     std::array<std::atomic<float>*, numParameters> pointers {};
 };
 

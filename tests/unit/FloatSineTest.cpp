@@ -179,7 +179,7 @@ TEST (FloatSine, DrivenAudioMixedLanesAndOddLengths)
     juce::Random random (5);
     const float specials[] { 0.0f, -0.0f, 0x1p-140f, 0x1p-13f, 0.999f, 1.0f, 7.0e4f, 1.0e6f, -3.0e38f, INFINITY, -INFINITY, NAN };
 
-    for (const int length : { 1, 3, 4, 5, 7, 512, 1021 })
+    for (const int length : { 1, 2, 3, 4, 5, 6, 7, 512, 1021 })
     {
         std::vector<float> inputs ((size_t) length), drives ((size_t) length);
         for (int i = 0; i < length; ++i)
@@ -202,5 +202,16 @@ TEST (FloatSine, DrivenAudioMixedLanesAndOddLengths)
         sineOfProducts (inPlace.data(), drives.data(), inPlace.data(), length);
         for (int i = 0; i < length; ++i)
             ASSERT_TRUE (sameResult (sineFloat (inputs[(size_t) i] * drives[(size_t) i]), inPlace[(size_t) i])) << "length " << length;
+
+        // Both channels at once, in place, the right one the left reversed:
+        // their last few samples share vector passes.
+        std::vector<float> left = inputs, right (inputs.rbegin(), inputs.rend());
+        sineOfProductsStereo (left.data(), right.data(), drives.data(), left.data(), right.data(), length);
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_TRUE (sameResult (sineFloat (inputs[(size_t) i] * drives[(size_t) i]), left[(size_t) i])) << "length " << length;
+            ASSERT_TRUE (sameResult (sineFloat (inputs[(size_t) (length - 1 - i)] * drives[(size_t) i]), right[(size_t) i]))
+                << "length " << length;
+        }
     }
 }

@@ -101,6 +101,57 @@ TEST (LiteralMatch, EngineMatchesTheLiteralChainSampleBySample)
         EXPECT_EQ (largestDifference (c), 0.0f) << c.name;
 }
 
+TEST (LiteralMatch, AutomationAtTinyIrregularBlocksMatchesTheLiteralChain)
+{
+    // Blocks of a few samples with steady settings reuse what the blocks
+    // before them filled in; every kind of change in between must undo that:
+    // a smoothed value heading somewhere new, a switch, a cable coming and
+    // going, and steady stretches longer than any block before them.
+    const BlockSettings defaults = BlockSettings::defaults();
+    const BlockSettings changes[] {
+        defaults,
+        settingsWith ({ { "Cutoff", 2500.0f }, { "Resonance", 60.0f } }),
+        // Resonance, rate and bits are not smoothed: only their lanes change.
+        settingsWith ({ { "Cutoff", 2500.0f }, { "Resonance", 30.0f }, { "Filter_Type", 1.0f } }),
+        settingsWith ({ { "Cutoff", 2500.0f }, { "Resonance", 30.0f }, { "Cutoff_Mod_Source", 1.0f }, { "Cutoff_Mod_Depth", 0.7f } }),
+        settingsWith ({ { "Cutoff", 2500.0f }, { "Resonance", 30.0f }, { "Amplitude", -9.0f }, { "Dry_Wet_Mix", 40.0f } }),
+        settingsWith ({ { "Cutoff", 2500.0f }, { "Resonance", 30.0f }, { "Amplitude", -9.0f }, { "Dry_Wet_Mix", 40.0f },
+                        { "Rate", 5.0f }, { "Bits", 6.0f } }),
+        settingsWith ({ { "Drive", 70.0f }, { "Distortion_Routing", 1.0f }, { "Rate", 5.0f }, { "Bits", 6.0f } }),
+        defaults,
+    };
+    const int blockSizes[] { 1, 5, 1, 16, 3, 64, 1, 2, 37 };
+    constexpr int samplesPerChange = 9000;
+
+    const LfoSeeds seeds { 11, 12 };
+    Engine engine;
+    engine.setLfoSeeds (seeds);
+    bench::LiteralChain literal (seeds);
+    engine.prepare (48000.0, 64, defaults);
+    literal.prepare (48000.0, 64, defaults);
+
+    const auto input = noise (samplesPerChange * (int) std::size (changes), 0.8f);
+    auto fromEngine = input;
+    auto fromLiteral = input;
+
+    for (int start = 0, block = 0; start < input.getNumSamples(); ++block)
+    {
+        const int length = juce::jmin (blockSizes[(size_t) block % std::size (blockSizes)], input.getNumSamples() - start);
+        const auto& settings = changes[(size_t) (start / samplesPerChange)];
+        const Transport transport { 120.0, true, start };
+
+        juce::AudioBuffer<float> a (fromEngine.getArrayOfWritePointers(), 2, start, length);
+        engine.process (a, settings, transport);
+        juce::AudioBuffer<float> b (fromLiteral.getArrayOfWritePointers(), 2, start, length);
+        literal.process (b, settings, transport);
+        start += length;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (fromEngine.getSample (ch, i), fromLiteral.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+}
+
 TEST (LiteralMatch, EveryFactoryPresetMatchesTheLiteralChain)
 {
     // The presets are the settings users hear first: routings, modulation and
