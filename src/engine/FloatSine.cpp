@@ -201,28 +201,13 @@ void sineOfProductsStereo (const float* left, const float* right, const float* d
         sineOfProductsHere (right, drive, outRight, body);
     }
 
-    // The last few samples of both channels share the vector passes (zeros
-    // fill the spare lanes) instead of taking a scalar sine each: at a block
-    // of one sample that is one pass instead of two library-free but long
-    // scalar sines.
-    const int tail = numSamples - body;
-    if (tail == 0)
-        return;
-
-    float in[8] {}, drives[8] {}, out[8];
-    for (int i = 0; i < tail; ++i)
+    // The last few samples take the scalar sine inline, as the vector passes
+    // would for their own tails, without a call through the dispatch for each
+    // channel: at a block of one sample those calls cost more than the sines.
+    for (int i = body; i < numSamples; ++i)
     {
-        in[i] = left[body + i];
-        in[tail + i] = right[body + i];
-        drives[i] = drives[tail + i] = drive[body + i];
-    }
-
-    sineOfProductsHere (in, drives, out, (2 * tail + 3) & ~3);
-
-    for (int i = 0; i < tail; ++i)
-    {
-        outLeft[body + i] = out[i];
-        outRight[body + i] = out[tail + i];
+        outLeft[i] = sineFloat (left[i] * drive[i]);
+        outRight[i] = sineFloat (right[i] * drive[i]);
     }
 }
 
