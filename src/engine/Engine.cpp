@@ -100,6 +100,7 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
     // resonance lane's units.
     lastRead.valid = false;
     publishedLaneValues.fill (std::numeric_limits<float>::quiet_NaN());
+    steadyTargetsPublished = false;
     heldCoefficients = {};
 
     dcBlocker.prepare (sampleRate);
@@ -403,17 +404,23 @@ void Engine::fillLfoLanes (int numSamples, const BlockControls& controls) noexce
 
 void Engine::publishModulation (int lastSample, const BlockControls& controls) noexcept
 {
-    // A target that holds still is not converted and stored again every block.
-    for (auto target : allModTargets)
+    // A target that holds still is not converted and stored again every
+    // block, and steady lanes already published are not even looked at.
+    if (! steadyTargetsPublished)
     {
-        const float laneValue = scratch.read (ScratchBuffers::modulated (target))[lastSample];
-        auto& published = publishedLaneValues[(size_t) target];
-
-        if (laneValue != published)
+        for (auto target : allModTargets)
         {
-            published = laneValue;
-            readout.publishTarget (target, ModulationReadout::parameterValueOf (target, laneValue, resonanceFactor));
+            const float laneValue = scratch.read (ScratchBuffers::modulated (target))[lastSample];
+            auto& published = publishedLaneValues[(size_t) target];
+
+            if (laneValue != published)
+            {
+                published = laneValue;
+                readout.publishTarget (target, ModulationReadout::parameterValueOf (target, laneValue, resonanceFactor));
+            }
         }
+
+        steadyTargetsPublished = steadyLaneLength > 0;
     }
 
     if (controls.lfosHeard)
@@ -555,6 +562,7 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
         modulatedLane (ModTarget::bits, nullptr, controls.bits, 1.0f, numSamples);
         modulatedLane (ModTarget::dryWetMix, mixLane, 0.0f, 1.0f, numSamples);
         steadyLaneLength = lanesSteady ? numSamples : 0;
+        steadyTargetsPublished = false;
     }
 
     const float* cutoff = scratch.read (L::modulated (ModTarget::cutoff));

@@ -237,6 +237,8 @@ private:
     /** The modulated lanes' values behind what the readout holds; NaN, so
         always published, after prepare. */
     std::array<float, numModTargets> publishedLaneValues {};
+    /** The readout holds the steady lanes' values, which have not been filled since. */
+    bool steadyTargetsPublished = false;
 
     /** The last block's settings and what readSettings made of them. */
     struct LastRead

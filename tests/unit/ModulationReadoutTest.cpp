@@ -89,6 +89,40 @@ TEST (ModulationReadout, EqualsWhatTheEngineUsedAtEveryBlockSizeAndFactor)
     }
 }
 
+TEST (ModulationReadout, SteadyTargetsFollowEveryChangeAtTinyBlocks)
+{
+    // Steady values are published once and then left alone; a switch, an
+    // unsmoothed value, a glide and a new sample rate must each still show.
+    const BlockSettings stretches[] {
+        BlockSettings::defaults(),
+        settingsWith ({ { "Resonance", 42.0f }, { "Rate", 7.0f } }),
+        settingsWith ({ { "Resonance", 42.0f }, { "Rate", 7.0f }, { "Bits", 9.0f } }),
+        settingsWith ({ { "Resonance", 42.0f }, { "Cutoff", 900.0f }, { "Dry_Wet_Mix", 30.0f } }),
+        BlockSettings::defaults(),
+    };
+
+    Engine engine;
+    for (const double sampleRate : { rate, 44100.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        engine.prepare (sampleRate, 1, stretches[1]);
+        juce::AudioBuffer<float> one (2, 1);
+
+        for (const auto& settings : stretches)
+        {
+            // Long enough for every glide to arrive and stay.
+            for (int block = 0; block < (int) (sampleRate * 0.08); ++block)
+            {
+                one.clear();
+                engine.process (one, settings, Transport {});
+                for (auto target : allModTargets)
+                    ASSERT_EQ (engine.modulationReadout().target (target), expectedTarget (engine, target, 0))
+                        << "target " << (int) target << ", block " << block;
+            }
+        }
+    }
+}
+
 TEST (ModulationReadout, UnheardLfosShowWhatTheyWouldPlayNext)
 {
     // No cable: the LFOs only step along. What they publish is what the next
