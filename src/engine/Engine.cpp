@@ -537,7 +537,8 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     // one the last such span filled in, as the settings have not moved since
     // (readSettings forgets the lanes when they do). Hosts run tiny blocks,
     // where filling a dozen lanes again would cost more than the audio.
-    // A smoother that reaches its target inside this span has still ramped in it.
+    // Asked before filling: a smoother that arrives inside this span has
+    // still ramped in it.
     const bool cutoffSmootherSteady = ! cutoffSmoother.isSmoothing();
     const bool mixSmootherSteady = ! mixSmoother.isSmoothing();
     const bool lanesSteady = ! controls.lfosHeard && cutoffSmootherSteady && mixSmootherSteady
