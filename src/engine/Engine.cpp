@@ -437,8 +437,8 @@ void Engine::publishModulation (int lastSample, const BlockControls& controls) n
     readout.publishLfoLane (2, lfo2 * controls.lfoMix + (1.0f - controls.lfoMix) * lfo1);
 }
 
-const float* Engine::modulatedLane (ModTarget target, const float* baseLane, float baseValue, float depthScale,
-                                    int numSamples) noexcept
+void Engine::fillModulatedLane (ModTarget target, const float* baseLane, float baseValue, float depthScale,
+                                int numSamples) noexcept
 {
     const auto* sourceLane = modSourceLanes[(size_t) target];
     auto* lane = scratch.write (ScratchBuffers::modulated (target));
@@ -450,7 +450,7 @@ const float* Engine::modulatedLane (ModTarget target, const float* baseLane, flo
         else
             std::fill (lane, lane + numSamples, baseValue);
 
-        return lane;
+        return;
     }
 
     const float depth = modSlots[(size_t) target].depth * depthScale;
@@ -460,8 +460,6 @@ const float* Engine::modulatedLane (ModTarget target, const float* baseLane, flo
         modulateLane (lane, baseLane, sourceLane, depth, ceiling, numSamples);
     else
         modulateLane (lane, baseValue, sourceLane, depth, ceiling, numSamples);
-
-    return lane;
 }
 
 int Engine::findCoefficientChanges (const float* cutoff, const float* resonance, float lastCutoff, float lastResonance,
@@ -557,11 +555,11 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
         modSourceLanes.fill (nullptr);
         fillLfoLanes (numSamples, controls);
 
-        modulatedLane (ModTarget::cutoff, cutoffLane, 0.0f, 1.0f, numSamples);
-        modulatedLane (ModTarget::resonance, nullptr, controls.resonanceBase, resonanceFactor, numSamples);
-        modulatedLane (ModTarget::rate, nullptr, controls.rate, 1.0f, numSamples);
-        modulatedLane (ModTarget::bits, nullptr, controls.bits, 1.0f, numSamples);
-        modulatedLane (ModTarget::dryWetMix, mixLane, 0.0f, 1.0f, numSamples);
+        fillModulatedLane (ModTarget::cutoff, cutoffLane, 0.0f, 1.0f, numSamples);
+        fillModulatedLane (ModTarget::resonance, nullptr, controls.resonanceBase, resonanceFactor, numSamples);
+        fillModulatedLane (ModTarget::rate, nullptr, controls.rate, 1.0f, numSamples);
+        fillModulatedLane (ModTarget::bits, nullptr, controls.bits, 1.0f, numSamples);
+        fillModulatedLane (ModTarget::dryWetMix, mixLane, 0.0f, 1.0f, numSamples);
         steadyLaneLength = lanesSteady ? numSamples : 0;
         steadyTargetsPublished = false;
     }

@@ -162,7 +162,8 @@ private:
     void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
     /** Once per block: the targets and LFO lanes at the span's last sample. */
     void publishModulation (int lastSample, const BlockControls&) noexcept;
-    const float* modulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
+    /** A target's modulated lane, its base from a lane or one value. */
+    void fillModulatedLane (ModTarget, const float* baseLane, float baseValue, float depthScale, int numSamples) noexcept;
     /** Where cutoff or resonance differ from the sample before (from the
         given last values for the first) into changePoints, closed by count. */
     int findCoefficientChanges (const float* cutoff, const float* resonance, float lastCutoff, float lastResonance,
