@@ -801,11 +801,11 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
                 c.g = from.g + (to.g - from.g) * t;
                 c.h = from.h + (to.h - from.h) * t;
                 c.twoRPlusG = from.twoRPlusG + (to.twoRPlusG - from.twoRPlusG) * t;
-                emit (first + k, filter.process<true> (c, { upLeft[first + k], upRight[first + k] }, type));
+                emit (first + k, filter.process (c, { upLeft[first + k], upRight[first + k] }, type));
             }
 
             const int last = first + factor - 1;
-            emit (last, filter.process<true> (to, { upLeft[last], upRight[last] }, type));
+            emit (last, filter.process (to, { upLeft[last], upRight[last] }, type));
             afterHostSample (i);
         }
     };

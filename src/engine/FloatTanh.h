@@ -1,25 +1,26 @@
 #pragma once
 
 // tanh in float for the filter's feedback path: tanhFloat one sample at a
-// time, tanhLanes four.
-//
-// Both take the steps of the float expm1/tanh of Sun's fdlibm (freely
-// redistributable): the same constants, the same operations in the same order,
-// plain float arithmetic with nothing fused and nothing from the C library. So
-// the two agree bit for bit on every input and on every x86-64 CPU, whatever
-// the C library; that matters, as the quantiser turns a one-ulp difference
-// into a whole step. The error stays within 2 ulp of the true tanh.
+// time, tanhLowPair for the two channels that ride in one register, and
+// tanhLanes four at a time.
 //
 // Every sample of every channel waits on a tanh inside the filter's loop, so
-// its latency sets the engine's speed. In tanhLanes the stereo pair shares one
-// register and one pass; quiet and moderate signals take shorter paths behind
-// predictable branches, and within a path the lanes never branch. Each lane
-// takes exactly the operations the scalar steps take for its input.
+// its latency sets the engine's speed. So it is a single short chain with no
+// branch inside the vector forms: x P(x^2) / Q(x^2) in double, a [11/8]
+// rational fitted to tanh's relative error on 0 to 9.2 (below 1.7e-9), then
+// rounded to float. Double leaves the rounding of every step far below
+// float's, so the result is within 1 ulp of the true tanh. From 9.125 up
+// tanh rounds to 1 in float, and the rational is not asked at all.
+//
+// The scalar and vector forms take the same operations in the same order,
+// plain IEEE arithmetic with nothing fused and nothing from the C library, so
+// they agree bit for bit on every input and on every x86-64 CPU, whatever the
+// C library; that matters, as the quantiser turns a one-ulp difference into a
+// whole step.
 
 #include "engine/FloatBits.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #define QUILLMOOR_FLOAT_TANH_SSE2 1
@@ -36,75 +37,14 @@ namespace quillmoor
 
 namespace floattanh
 {
-    /** Adds k to the binary exponent of v (v is near 1, so no overflow). */
-    inline float scaleByPowerOfTwo (float v, int k) noexcept
-    {
-        return fromBits (bitsOf (v) + ((std::uint32_t) k << 23));
-    }
+    /** From here up, tanh rounds to 1 in float (it first does at 9.0109). */
+    constexpr float saturated = 9.125f;
 
-    /** The rational correction term of expm1 on the primary range, given
-        r, r/2 and r^2/2. */
-    inline float correctionScalar (float r, float hfx, float hxs) noexcept
-    {
-        const float r1 = 1.0f + hxs * (fromBits (0xbd088889) + hxs * (fromBits (0x3ad00d01) + hxs * (fromBits (0xb8a670cd)
-                                       + hxs * (fromBits (0x36867e54) + hxs * fromBits (0xb457edbb)))));
-        const float t = 3.0f - r1 * hfx;
-        return hxs * ((r1 - t) / (6.0f - r * t));
-    }
-
-    /** exp(u) - 1 for the arguments tanh passes: u in (-2, 0) or [2, 44).
-        Reduction by k ln2 (k = 1 and the overflow cases never occur here). */
-    inline float expMinusOneScalar (float u) noexcept
-    {
-        const std::uint32_t absBits = bitsOf (u) & 0x7fffffff;
-
-        if (absBits < 0x33000000) // |u| < 2^-25
-            return u;
-
-        int k = 0;
-        float r = u, c = 0.0f;
-
-        if (absBits > 0x3eb17218) // |u| > ln2/2
-        {
-            float hi, lo;
-            if (absBits < 0x3f851592) // below 3 ln2/2, where u is negative
-            {
-                hi = u + fromBits (0x3f317180);
-                lo = -fromBits (0x3717f7d1);
-                k = -1;
-            }
-            else
-            {
-                k = (int) (fromBits (0x3fb8aa3b) * u + ((bitsOf (u) >> 31) != 0 ? -0.5f : 0.5f));
-                const float t = (float) k;
-                hi = u - t * fromBits (0x3f317180); // exact for these k
-                lo = t * fromBits (0x3717f7d1);
-            }
-            r = hi - lo;
-            c = (hi - r) - lo;
-        }
-
-        const float hfx = 0.5f * r;
-        const float hxs = r * hfx;
-        float e = correctionScalar (r, hfx, hxs);
-
-        if (k == 0)
-            return r - (r * e - hxs);
-
-        e = r * (e - c) - c;
-        e -= hxs;
-
-        if (k == -1)
-            return 0.5f * (r - e) - 0.5f;
-
-        if (k <= -2 || k > 56)
-            return scaleByPowerOfTwo (1.0f - (e - r), k) - 1.0f;
-
-        if (k < 23)
-            return scaleByPowerOfTwo (fromBits (0x3f800000 - (0x1000000u >> k)) - (e - r), k);
-
-        return scaleByPowerOfTwo ((r - (e + fromBits ((std::uint32_t) (0x7f - k) << 23))) + 1.0f, k);
-    }
+    // The rational's numerator P and denominator Q, by powers of x^2.
+    constexpr double p0 = 0x1.fffffff227ffcp-1, p1 = 0x1.17fd5f65d4340p-3, p2 = 0x1.f9a08e1c04d7ap-9,
+                     p3 = 0x1.d2458a38dc8c2p-16, p4 = 0x1.024a4f7d834e8p-25, p5 = -0x1.a000552084752p-37;
+    constexpr double q1 = 0x1.e15403fd2f8dap-2, q2 = 0x1.bdc10e9a6d859p-6, q3 = 0x1.9b04c96c4e772p-12,
+                     q4 = 0x1.558a392b2992ap-20;
 }
 
 /** tanh of one float. */
@@ -112,252 +52,71 @@ inline float tanhFloat (float x) noexcept
 {
     using namespace floattanh;
 
-    const std::uint32_t absBits = bitsOf (x) & 0x7fffffff;
-    const float a = fromBits (absBits);
+    if (fromBits (bitsOf (x) & 0x7fffffff) >= saturated)
+        return fromBits ((bitsOf (x) & 0x80000000) | 0x3f800000); // infinity too
 
-    // The quiet path of tanhLanes, which most audio takes: below ln2/4 expm1
-    // needs no reduction, and zero and tiny values come out as x (1 + x)
-    // would give them. u^2/2 is taken as x^2 + x^2, as there.
-    if (absBits <= 0x3e317218)
-    {
-        const float minusA = -a;
-        const float u = minusA + minusA;
-        const float hxs = x * x + x * x;
-        const float em1 = u - (u * correctionScalar (u, minusA, hxs) - hxs);
-        return fromBits (bitsOf (-em1 / (em1 + 2.0f)) | (bitsOf (x) & 0x80000000));
-    }
-
-    if (absBits > 0x7f800000) // NaN
-        return x + x;
-
-    float z;
-
-    if (absBits >= 0x41b00000) // |x| >= 22, infinity too
-    {
-        z = 1.0f;
-    }
-    else if (absBits >= 0x3f800000)
-    {
-        const float t = expMinusOneScalar (a + a);
-        z = 1.0f - 2.0f / (t + 2.0f);
-    }
-    else
-    {
-        const float t = expMinusOneScalar (-(a + a));
-        z = -t / (t + 2.0f);
-    }
-
-    return (bitsOf (x) >> 31) != 0 ? -z : z;
+    // The numerator carries x into each term so it finishes with the
+    // denominator, not a multiply later. A NaN stays NaN.
+    const double d = (double) x;
+    const double z = d * d;
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double numerator = (d * (p0 + p1 * z) + (d * z2) * (p2 + p3 * z)) + (d * z4) * (p4 + p5 * z);
+    const double denominator = ((1.0 + q1 * z) + z2 * (q2 + q3 * z)) + z4 * q4;
+    return (float) (numerator / denominator);
 }
 
 #if QUILLMOOR_FLOAT_TANH_SSE2
 
 namespace floattanh
 {
-    inline __m128 constant (std::uint32_t bits) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 ((int) bits)); }
-    inline __m128 mask (__m128i m) noexcept { return _mm_castsi128_ps (m); }
+    inline __m128d twice (double v) noexcept { return _mm_set1_pd (v); }
 
-    /** Lanes of a where the mask is set, of b elsewhere. */
+    /** The rational of tanhFloat on two doubles. */
+    inline __m128d rational (__m128d d) noexcept
+    {
+        const __m128d z = _mm_mul_pd (d, d);
+        const __m128d z2 = _mm_mul_pd (z, z);
+        const __m128d z4 = _mm_mul_pd (z2, z2);
+        const __m128d numerator = _mm_add_pd (_mm_add_pd (_mm_mul_pd (d, _mm_add_pd (twice (p0), _mm_mul_pd (twice (p1), z))),
+                                                          _mm_mul_pd (_mm_mul_pd (d, z2), _mm_add_pd (twice (p2), _mm_mul_pd (twice (p3), z)))),
+                                              _mm_mul_pd (_mm_mul_pd (d, z4), _mm_add_pd (twice (p4), _mm_mul_pd (twice (p5), z))));
+        const __m128d denominator = _mm_add_pd (_mm_add_pd (_mm_add_pd (twice (1.0), _mm_mul_pd (twice (q1), z)),
+                                                            _mm_mul_pd (z2, _mm_add_pd (twice (q2), _mm_mul_pd (twice (q3), z)))),
+                                                _mm_mul_pd (z4, twice (q4)));
+        return _mm_div_pd (numerator, denominator);
+    }
+
+    /** Lanes of x at or beyond the saturation point become +-1; the rest keep
+        the rational's value. NaN compares false, so it stays NaN. */
+    inline __m128 saturate (__m128 x, __m128 fromRational) noexcept
+    {
+        const __m128 sign = _mm_set1_ps (-0.0f);
+        const __m128 beyond = _mm_cmpge_ps (_mm_andnot_ps (sign, x), _mm_set1_ps (saturated));
+        const __m128 one = _mm_or_ps (_mm_and_ps (sign, x), _mm_set1_ps (1.0f));
 #if defined(__SSE4_1__)
-    inline __m128 select (__m128 m, __m128 a, __m128 b) noexcept { return _mm_blendv_ps (b, a, m); }
+        return _mm_blendv_ps (fromRational, one, beyond);
 #else
-    inline __m128 select (__m128 m, __m128 a, __m128 b) noexcept { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
+        return _mm_or_ps (_mm_and_ps (beyond, one), _mm_andnot_ps (beyond, fromRational));
 #endif
-    inline __m128i select (__m128i m, __m128i a, __m128i b) noexcept { return _mm_or_si128 (_mm_and_si128 (m, a), _mm_andnot_si128 (m, b)); }
-
-    /** Adds k to the binary exponent of each lane (v is near 1, so no overflow). */
-    inline __m128 scaleByPowerOfTwo (__m128 v, __m128i kShifted) noexcept
-    {
-        return _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (v), kShifted));
     }
+}
 
-    /** The rational correction term of expm1 on the primary range, given
-        r, r/2 and r^2/2. */
-    inline __m128 correction (__m128 r, __m128 hfx, __m128 hxs) noexcept
-    {
-        __m128 p = _mm_mul_ps (hxs, constant (0xb457edbb));
-        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0x36867e54), p));
-        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0xb8a670cd), p));
-        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0x3ad00d01), p));
-        p = _mm_mul_ps (hxs, _mm_add_ps (constant (0xbd088889), p));
-        const __m128 r1 = _mm_add_ps (_mm_set1_ps (1.0f), p);
-        const __m128 t = _mm_sub_ps (_mm_set1_ps (3.0f), _mm_mul_ps (r1, hfx));
-        return _mm_mul_ps (hxs, _mm_div_ps (_mm_sub_ps (r1, t), _mm_sub_ps (_mm_set1_ps (6.0f), _mm_mul_ps (r, t))));
-    }
-
-    /** exp(u) - 1 for u = -2a with |u| <= ln2/2, where no reduction is needed,
-        given u/2 = -a and u^2/2 = 2a^2. For |u| < 2^-25 this rounds to u
-        itself, just as the library returns it. */
-    inline __m128 expMinusOneNearZero (__m128 u, __m128 minusA, __m128 hxs) noexcept
-    {
-        const __m128 e = correction (u, minusA, hxs);
-        return _mm_sub_ps (u, _mm_sub_ps (_mm_mul_ps (u, e), hxs));
-    }
-
-    /** u reduced by k ln2 (k given as a float), with the pieces every
-        reconstruction below is built from. */
-    struct Reduction
-    {
-        __m128 r;            // u - k ln2, rounded
-        __m128 whenKIsZero;  // exp(r) - 1 when k = 0
-        __m128 e;            // the correction, rounding error folded in
-        __m128 whenKIsMinusOne;
-
-        Reduction (__m128 u, __m128 kf) noexcept
-        {
-            const __m128 half = _mm_set1_ps (0.5f);
-
-            // u = hi - lo exactly splits off k ln2 (k ln2Hi is exact for the
-            // k that occur); c is the rounding error of r.
-            const __m128 hi = _mm_sub_ps (u, _mm_mul_ps (kf, constant (0x3f317180)));
-            const __m128 lo = _mm_mul_ps (kf, constant (0x3717f7d1));
-            r = _mm_sub_ps (hi, lo);
-            const __m128 c = _mm_sub_ps (_mm_sub_ps (hi, r), lo);
-
-            const __m128 hfx = _mm_mul_ps (half, r);
-            const __m128 hxs = _mm_mul_ps (r, hfx);
-            const __m128 e0 = correction (r, hfx, hxs);
-            whenKIsZero = _mm_sub_ps (r, _mm_sub_ps (_mm_mul_ps (r, e0), hxs));
-
-            e = _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (r, _mm_sub_ps (e0, c)), c), hxs);
-            whenKIsMinusOne = _mm_sub_ps (_mm_mul_ps (half, _mm_sub_ps (r, e)), half);
-        }
-    };
-
-    /** exp(u) - 1 for the arguments tanh needs: u in (-2, 0) or [2, 44). Each
-        lane takes the reduction and reconstruction its k calls for; the
-        unused ones are computed and discarded. */
-    inline __m128 expMinusOne (__m128 u, __m128i absBitsOfU) noexcept
-    {
-        const __m128 one = _mm_set1_ps (1.0f);
-        const __m128 half = _mm_set1_ps (0.5f);
-        const __m128 invLn2 = constant (0x3fb8aa3b);
-
-        // k = round(u / ln2), except: |u| <= ln2/2 keeps k = 0, and
-        // ln2/2 < |u| < 3 ln2/2 (only ever negative here) is pinned to -1.
-        const __m128i reduced = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3eb17218));
-        const __m128i nearMinusOne = _mm_cmplt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3f851592));
-        const __m128 roundingHalf = _mm_or_ps (half, _mm_and_ps (u, constant (0x80000000)));
-        __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (invLn2, u), roundingHalf));
-        k = select (nearMinusOne, _mm_set1_epi32 (-1), k);
-        k = _mm_and_si128 (k, reduced);
-
-        const Reduction reduction (u, _mm_cvtepi32_ps (k));
-        const __m128 r = reduction.r;
-        const __m128 e = reduction.e;
-
-        const __m128 eMinusR = _mm_sub_ps (e, r);
-        const __m128i kShifted = _mm_slli_epi32 (k, 23);
-        const __m128 twoToMinusK = _mm_castsi128_ps (_mm_slli_epi32 (_mm_sub_epi32 (_mm_set1_epi32 (127), k), 23));
-
-        // k <= -2 or k > 56: 2^k (1 - (e - r)) - 1.
-        const __m128 farK = _mm_sub_ps (scaleByPowerOfTwo (_mm_sub_ps (one, eMinusR), kShifted), one);
-        // 2 <= k < 23: 2^k ((1 - 2^-k) - (e - r)).
-        const __m128 smallK = scaleByPowerOfTwo (_mm_sub_ps (_mm_sub_ps (one, twoToMinusK), eMinusR), kShifted);
-        // 23 <= k <= 56: 2^k ((r - (e + 2^-k)) + 1).
-        const __m128 largeK = scaleByPowerOfTwo (_mm_add_ps (_mm_sub_ps (r, _mm_add_ps (e, twoToMinusK)), one), kShifted);
-
-        const __m128i far = _mm_or_si128 (_mm_cmplt_epi32 (k, _mm_set1_epi32 (-1)), _mm_cmpgt_epi32 (k, _mm_set1_epi32 (56)));
-        __m128 result = select (mask (_mm_cmplt_epi32 (k, _mm_set1_epi32 (23))), smallK, largeK);
-        result = select (mask (far), farK, result);
-        result = select (mask (_mm_cmpeq_epi32 (k, _mm_set1_epi32 (-1))), reduction.whenKIsMinusOne, result);
-        result = select (mask (_mm_cmpeq_epi32 (k, _mm_setzero_si128())), reduction.whenKIsZero, result);
-        // |u| < 2^-25: exp(u) - 1 is u itself.
-        return select (mask (_mm_cmplt_epi32 (absBitsOfU, _mm_set1_epi32 (0x33000000))), u, result);
-    }
-
-    /** exp(u) - 1 for u = -2a in (-2, 0]: k is 0, -1, -2 or -3, found by
-        comparing |u| with the points where the rounding of u / ln2 changes,
-        so the reduction skips the float-to-int round trip. */
-    inline __m128 expMinusOneBelowTwo (__m128 u, __m128i absBitsOfU) noexcept
-    {
-        const __m128 one = _mm_set1_ps (1.0f);
-
-        const __m128i kNotZero = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3eb17218));
-        const __m128i kBelowMinusOne = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3f851591));
-        const __m128i kIsMinusThree = _mm_cmpgt_epi32 (absBitsOfU, _mm_set1_epi32 (0x3fddce9d));
-        // k = -(kNotZero + kBelowMinusOne + kIsMinusThree), each mask being 0 or -1.
-        const __m128i k = _mm_add_epi32 (_mm_add_epi32 (kNotZero, kBelowMinusOne), kIsMinusThree);
-        const Reduction reduction (u, _mm_cvtepi32_ps (k));
-        const __m128 whenKIsLower = _mm_sub_ps (scaleByPowerOfTwo (_mm_sub_ps (one, _mm_sub_ps (reduction.e, reduction.r)),
-                                                                   _mm_slli_epi32 (k, 23)),
-                                                one);
-
-        const __m128 result = select (mask (kBelowMinusOne), whenKIsLower, reduction.whenKIsMinusOne);
-        return select (mask (kNotZero), result, reduction.whenKIsZero);
-    }
-
-    /** The lanes that need argument reduction, or saturate, or are not finite.
-        Kept out of line so the quiet path's loop keeps its registers. */
-#if defined(__GNUC__)
-    __attribute__ ((noinline))
-#elif defined(_MSC_VER)
-    __declspec (noinline)
-#endif
-    inline __m128 withReduction (__m128 x) noexcept
-    {
-        const __m128 one = _mm_set1_ps (1.0f);
-        const __m128 two = _mm_set1_ps (2.0f);
-        const __m128 absMask = constant (0x7fffffff);
-
-        const __m128 a = _mm_and_ps (x, absMask);
-        const __m128i absBits = _mm_castps_si128 (a);
-        const __m128 twoA = _mm_add_ps (a, a);
-
-        // |x| >= 1: 1 - 2 / (expm1(2|x|) + 2); below: -expm1(-2|x|) / (expm1(-2|x|) + 2).
-        const __m128 atLeastOne = mask (_mm_cmpgt_epi32 (absBits, _mm_set1_epi32 (0x3f7fffff)));
-        const __m128 u = select (atLeastOne, twoA, _mm_xor_ps (twoA, constant (0x80000000)));
-        const __m128 em1 = expMinusOne (u, _mm_castps_si128 (twoA));
-        const __m128 denominator = _mm_add_ps (em1, two);
-        const __m128 large = _mm_sub_ps (one, _mm_div_ps (two, denominator));
-        const __m128 small = _mm_div_ps (_mm_sub_ps (_mm_setzero_ps(), em1), denominator);
-
-        __m128 z = select (atLeastOne, large, small);
-        z = select (mask (_mm_cmpgt_epi32 (absBits, _mm_set1_epi32 (0x41afffff))), one, z); // |x| >= 22
-        z = _mm_or_ps (z, _mm_andnot_ps (absMask, x));
-
-        // Tiny |x| (and zero, keeping its sign) is x (1 + x); NaN stays NaN.
-        z = select (mask (_mm_cmplt_epi32 (absBits, _mm_set1_epi32 (0x24000000))), _mm_mul_ps (x, _mm_add_ps (one, x)), z);
-        return select (_mm_cmpunord_ps (x, x), _mm_add_ps (x, x), z);
-    }
+/** tanh of the two low lanes of x (a stereo pair); the high lanes come out 0. */
+inline __m128 tanhLowPair (__m128 x) noexcept
+{
+    // The saturation is chosen after the rational, off its chain; huge or
+    // infinite lanes give the rational NaN, which is then replaced.
+    const __m128 pair = _mm_cvtpd_ps (floattanh::rational (_mm_cvtps_pd (x)));
+    return floattanh::saturate (_mm_movelh_ps (x, _mm_setzero_ps()), pair);
 }
 
 /** tanh of each of four floats. */
 inline __m128 tanhLanes (__m128 x) noexcept
 {
-    using namespace floattanh;
-
-    const __m128 absMask = constant (0x7fffffff);
-    const __m128 a = _mm_and_ps (x, absMask);
-
-    // Quiet passages keep every lane below ln2/4, where expm1 needs no
-    // argument reduction; a predictable branch then skips the long path.
-    // Zero and tiny lanes come out exact here too (as x), NaN never enters.
-    // The test on |x| equals the library's on 2|x|, as doubling is exact.
-    // u^2/2 is taken as x^2 + x^2, which starts without waiting for |x|; it
-    // equals the library's u (u/2) except below 2^-126, where it cannot move
-    // the result.
-    if (_mm_movemask_ps (mask (_mm_cmpgt_epi32 (_mm_castps_si128 (a), _mm_set1_epi32 (0x3e317218)))) == 0)
-    {
-        const __m128 signBit = constant (0x80000000);
-        const __m128 minusA = _mm_xor_ps (a, signBit);
-        const __m128 square = _mm_mul_ps (x, x);
-        const __m128 em1 = expMinusOneNearZero (_mm_add_ps (minusA, minusA), minusA, _mm_add_ps (square, square));
-        return _mm_or_ps (_mm_div_ps (_mm_xor_ps (em1, signBit), _mm_add_ps (em1, _mm_set1_ps (2.0f))),
-                          _mm_andnot_ps (absMask, x));
-    }
-
-    // Louder but below 1 everywhere: a shorter reduction with no special cases.
-    if (_mm_movemask_ps (mask (_mm_cmpgt_epi32 (_mm_castps_si128 (a), _mm_set1_epi32 (0x3f7fffff)))) == 0)
-    {
-        const __m128 twoA = _mm_add_ps (a, a);
-        const __m128 signBit = constant (0x80000000);
-        const __m128 em1 = expMinusOneBelowTwo (_mm_xor_ps (twoA, signBit), _mm_castps_si128 (twoA));
-        return _mm_or_ps (_mm_div_ps (_mm_xor_ps (em1, signBit), _mm_add_ps (em1, _mm_set1_ps (2.0f))),
-                          _mm_andnot_ps (absMask, x));
-    }
-
-    return floattanh::withReduction (x);
+    const __m128 low = _mm_cvtpd_ps (floattanh::rational (_mm_cvtps_pd (x)));
+    const __m128 high = _mm_cvtpd_ps (floattanh::rational (_mm_cvtps_pd (_mm_movehl_ps (x, x))));
+    return floattanh::saturate (x, _mm_movelh_ps (low, high));
 }
 
 #endif

@@ -2,7 +2,6 @@
 
 #include "engine/DiscreteValues.h"
 #include "engine/DoubleTan.h"
-#include "engine/FastTanh.h"
 #include "engine/FilterChannelState.h"
 #include "engine/FloatTanh.h"
 #include "engine/StereoSample.h"
@@ -186,8 +185,6 @@ public:
         right.s2 = _mm_cvtss_f32 (_mm_shuffle_ps (s2, s2, 1));
     }
 
-    /** fastTanh: fastTanhLanes in place of tanhLanes, for the raised rates. */
-    template <bool fastTanh = false>
     StereoSample process (const FilterCoefficients& c, StereoSample in, int type) noexcept
     {
         const __m128 g = _mm_set1_ps (c.g);
@@ -195,7 +192,7 @@ public:
 
         const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, _mm_set1_ps (c.twoRPlusG))), s2), _mm_set1_ps (c.h));
         const __m128 v = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (hp, g), s1), _mm_set1_ps (c.saturationGain));
-        const __m128 bp = fastTanh ? fastTanhLanes (v) : tanhLanes (v);
+        const __m128 bp = tanhLowPair (v);
         const __m128 lp = _mm_add_ps (_mm_mul_ps (bp, g), s2);
 
         s1 = _mm_add_ps (_mm_mul_ps (hp, g), bp);
@@ -235,8 +232,6 @@ private:
         right = states[1];
     }
 
-    /** Without vectors the raised rates keep the one tanh there is. */
-    template <bool fastTanh = false>
     StereoSample process (const FilterCoefficients& c, StereoSample in, int type) noexcept
     {
         return { StateVariableFilter::process (states[0], c, in.left, type),

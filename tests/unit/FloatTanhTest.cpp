@@ -1,4 +1,3 @@
-#include "engine/FastTanh.h"
 #include "engine/FloatTanh.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -7,36 +6,40 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 using namespace quillmoor;
 using namespace quillmoor::test;
 
-// tanhFloat and tanhLanes must agree bit for bit on every input (the filter
-// runs one or the other depending on the channel count), and stay within
-// 2 ulp of the true tanh. The double-precision tanh, rounded to float, serves
-// as the reference for the error bound only.
+// tanhFloat and the vector forms must agree bit for bit on every input (the
+// filter runs one or the other depending on the build, and the literal chain
+// the scalar one), be exactly odd, and stay within 1 ulp of the true tanh.
+// The double-precision tanh, rounded to float, serves as the reference for
+// the error bound only.
 
 namespace
 {
-constexpr std::int64_t maxUlpError = 2;
+constexpr std::int64_t maxUlpError = 1;
 
-/** tanh of x computed in a lane beside `neighbour`, which can send all lanes
-    down a longer path than x's own (without the vector form, just tanhFloat). */
-float tanhBeside (float x, float neighbour)
+/** tanh of x from each vector form, in a lane beside `neighbour`, which must
+    not change it: the high half of tanhLanes and the low pair of
+    tanhLowPair. Without the vector forms, just tanhFloat. */
+std::array<float, 2> tanhBeside (float x, float neighbour)
 {
 #if QUILLMOOR_FLOAT_TANH_SSE2
-    return _mm_cvtss_f32 (tanhLanes (_mm_setr_ps (x, neighbour, neighbour, neighbour)));
+    const __m128 lanes = tanhLanes (_mm_setr_ps (neighbour, neighbour, x, neighbour));
+    return { _mm_cvtss_f32 (_mm_movehl_ps (lanes, lanes)),
+             _mm_cvtss_f32 (tanhLowPair (_mm_setr_ps (x, neighbour, neighbour, neighbour))) };
 #else
     juce::ignoreUnused (neighbour);
-    return tanhFloat (x);
+    return { tanhFloat (x), tanhFloat (x) };
 #endif
 }
 
-// Beside 0 a quiet x stays on the quiet path; beside 0.5 everything below 1
-// takes the moderate path; beside 2 everything takes the general one.
-constexpr float neighbours[] { 0.0f, 0.5f, 2.0f };
+// Neighbours that saturate, overflow the rational or are not numbers.
+constexpr float neighbours[] { 0.0f, 20.0f, INFINITY, NAN };
 
 struct SweepResult
 {
@@ -45,18 +48,20 @@ struct SweepResult
     float worst = 0.0f;
 };
 
-/** Compares tanhFloat with the lanes for x, and its error when `measure`. */
+/** Compares tanhFloat with the vector forms and with -tanhFloat(-x) for x,
+    and its error when `measure`. */
 void check (float x, bool measure, SweepResult& result)
 {
     const float scalar = tanhFloat (x);
 
+    if (! sameResult (scalar, -tanhFloat (-x)) && ++result.mismatches <= 5)
+        ADD_FAILURE() << std::hexfloat << "tanhFloat is not odd at " << x;
+
     for (const float neighbour : neighbours)
-    {
-        const float lanes = tanhBeside (x, neighbour);
-        if (! sameResult (scalar, lanes) && ++result.mismatches <= 5)
-            ADD_FAILURE() << std::hexfloat << "tanhFloat(" << x << ") = " << scalar << " but beside " << neighbour
-                          << " the lanes give " << lanes;
-    }
+        for (const float lanes : tanhBeside (x, neighbour))
+            if (! sameResult (scalar, lanes) && ++result.mismatches <= 5)
+                ADD_FAILURE() << std::hexfloat << "tanhFloat(" << x << ") = " << scalar << " but beside " << neighbour
+                              << " the lanes give " << lanes;
 
     if (measure && ! std::isnan (x))
     {
@@ -96,11 +101,10 @@ TEST (FloatTanh, ScalarAndLanesAgreeWithDenormalsFlushed)
 
 TEST (FloatTanh, PathEdgesAndSpecialValues)
 {
-    // Around each place where the computation changes course: no reduction
-    // below |x| = ln2/4, k = -1 up to 3 ln2/4, then k = -2 or -3, the
-    // saturated form from 1, constant 1 from 22, x (1 + x) below 2^-55, and
-    // expm1 returning its argument below 2^-26.
-    const float edges[] { 0.1732868f, 0.5198604f, 0.69314718f, 1.0f, 22.0f, 9.01f, 0x1p-55f, 0x1p-26f, 1.5f, 0x1p-126f };
+    // Around where tanh first rounds to 1, where the rational hands over to
+    // the constant, the end of the range it was fitted on, and down where
+    // x^2 and the result leave the normal floats.
+    const float edges[] { 0x1.205968p+3f, 9.125f, 9.2f, 1.0f, 0x1p-63f, 0x1p-126f, 0x1p-140f };
     SweepResult result;
 
     for (const float edge : edges)
@@ -117,18 +121,20 @@ TEST (FloatTanh, PathEdgesAndSpecialValues)
     for (const auto& s : specials)
     {
         EXPECT_TRUE (sameResult (s.expected, tanhFloat (s.x))) << std::hexfloat << s.x;
-        EXPECT_TRUE (sameResult (s.expected, tanhBeside (s.x, 2.0f))) << std::hexfloat << s.x;
+        for (const float lanes : tanhBeside (s.x, 2.0f))
+            EXPECT_TRUE (sameResult (s.expected, lanes)) << std::hexfloat << s.x;
     }
 
     EXPECT_TRUE (std::isnan (tanhFloat (NAN)));
-    EXPECT_TRUE (std::isnan (tanhBeside (NAN, 0.0f)));
+    for (const float lanes : tanhBeside (NAN, 0.0f))
+        EXPECT_TRUE (std::isnan (lanes));
 }
 
 #if QUILLMOOR_FLOAT_TANH_SSE2
 TEST (FloatTanh, EachLaneGivesWhatTanhFloatGives)
 {
-    // One loud lane sends all four down a longer path; the quiet ones (zeros
-    // and tiny values included) must still come out exactly as on their own.
+    // Lanes that saturate, overflow the rational or are not numbers must leave
+    // their neighbours (zeros and tiny values included) exactly as on their own.
     const float picks[] { 0.0f, -0.0f, 0x1p-140f, -0x1p-60f, 0x1p-30f, 0.05f, -0.17f, 0.3f, -0.9f, 1.5f, -30.0f, INFINITY, -INFINITY, NAN };
     juce::Random random (11);
 
@@ -151,54 +157,5 @@ TEST (FloatTanh, EachLaneGivesWhatTanhFloatGives)
     trials ("");
     juce::ScopedNoDenormals noDenormals;
     trials (", denormals flushed");
-}
-#endif
-
-#if QUILLMOOR_FLOAT_TANH_SSE2
-TEST (FloatTanh, FastFormStaysAccurateOddAndLaneByLaneAcrossAllPatterns)
-{
-    // The raised rates' tanh: not tanhFloat bit for bit, but as close to the
-    // true tanh, exactly odd, and each lane on its own whatever its neighbours.
-    const auto stride = sweepStride ("QUILLMOOR_TANH_STRIDE", 251);
-    const auto fast = [] (float x, float neighbour)
-    {
-        return _mm_cvtss_f32 (fastTanhLanes (_mm_setr_ps (x, neighbour, -neighbour, 0.0f)));
-    };
-
-    std::int64_t maxUlp = 0;
-    float worst = 0.0f;
-    std::uint64_t failures = 0;
-
-    for (std::uint64_t pattern = 0; pattern < (1ull << 32); pattern += stride)
-    {
-        const float x = fromBits ((std::uint32_t) pattern);
-        const float y = fast (x, 0.0f);
-
-        if ((! sameResult (y, fast (x, 30.0f)) || ! sameResult (-y, fast (-x, 0.7f))) && ++failures <= 5)
-            ADD_FAILURE() << std::hexfloat << "fastTanhLanes(" << x << ") depends on its neighbours or is not odd";
-
-        if (std::isnan (x))
-        {
-            EXPECT_TRUE (std::isnan (y));
-            continue;
-        }
-
-        const auto error = ulpDistance (y, (float) std::tanh ((double) x));
-        if (error > maxUlp)
-        {
-            maxUlp = error;
-            worst = x;
-        }
-    }
-
-    EXPECT_EQ (failures, 0u);
-    EXPECT_LE (maxUlp, maxUlpError) << std::hexfloat << "at " << worst;
-    std::cout << "max error " << maxUlp << " ulp" << std::endl;
-
-    struct Special { float x, expected; };
-    const Special specials[] { { 0.0f, 0.0f }, { -0.0f, -0.0f }, { INFINITY, 1.0f }, { -INFINITY, -1.0f }, { -1e30f, -1.0f },
-                               { 0x1p-149f, 0x1p-149f } };
-    for (const auto& s : specials)
-        EXPECT_TRUE (sameResult (s.expected, fast (s.x, 0.0f))) << std::hexfloat << s.x;
 }
 #endif
