@@ -8,9 +8,10 @@
 // its latency sets the engine's speed. So it is a single short chain with no
 // branch inside the vector forms: x P(x^2) / Q(x^2) in double, a [11/8]
 // rational fitted to tanh's relative error on 0 to 9.2 (below 1.7e-9), then
-// rounded to float. Double leaves the rounding of every step far below
-// float's, so the result is within 1 ulp of the true tanh. From 9.125 up
-// tanh rounds to 1 in float, and the rational is not asked at all.
+// rounded to float (tools/maths/fit-tanh-rational.py makes the constants).
+// Double leaves the rounding of every step far below float's, so the result
+// is within 1 ulp of the true tanh. From 9.125 up tanh rounds to 1 in float,
+// and the rational is not asked at all.
 //
 // The scalar and vector forms take the same operations in the same order,
 // plain IEEE arithmetic with nothing fused and nothing from the C library, so
