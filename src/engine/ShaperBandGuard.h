@@ -4,8 +4,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #define QUILLMOOR_BAND_GUARD_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define QUILLMOOR_BAND_GUARD_SSE2 0
+#endif
 
 namespace quillmoor
 {
@@ -59,52 +67,84 @@ public:
 
     void reset() noexcept
     {
-        for (auto& line : history)
+        for (auto& line : lines)
             line.fill (0.0f);
-        position = 0;
     }
 
     /** Both channels in place. */
     void process (float* left, float* right, int numSamples) noexcept
     {
-        float* lines[] { left, right };
-        int start = position;
+        float* channels[] { left, right };
 
         for (size_t c = 0; c < 2; ++c)
         {
-            auto* line = history[c].data();
-            auto* samples = lines[c];
-            int write = start;
+            auto* line = lines[c].data();
+            auto* samples = channels[c];
 
-            for (int i = 0; i < numSamples; ++i)
+            for (int start = 0; start < numSamples; start += chunkLength)
             {
-                // Each sample is written twice, so the newest numTaps always
-                // sit side by side and the sum needs no wrap.
-                line[write] = line[write + numTaps] = samples[i];
-                const float* newestFirst = line + write;
+                const int length = std::min (chunkLength, numSamples - start);
 
-                // Four running sums instead of one: the taps' additions then
-                // overlap rather than wait on each other.
-                float sums[4] {};
-                for (int k = 0; k + 4 <= numTaps; k += 4)
-                    for (int j = 0; j < 4; ++j)
-                        sums[j] += taps[(size_t) (k + j)] * newestFirst[k + j];
-
-                float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-                for (int k = numTaps - numTaps % 4; k < numTaps; ++k)
-                    sum += taps[(size_t) k] * newestFirst[k];
-                samples[i] = sum;
-                write = write == 0 ? numTaps - 1 : write - 1;
+                // The chunk goes in before any sum reads it: a window loaded
+                // straight after its newest sample was stored would wait for
+                // that store to reach the cache.
+                std::copy (samples + start, samples + start + length, line + history);
+                for (int i = 0; i < length; ++i)
+                    samples[start + i] = sumAt (taps.data(), line + history + i);
+                std::copy (line + length, line + length + history, line);
             }
-
-            position = write;
         }
     }
 
+    /** The filter's output for the sample at `newest`, the ones before it
+        lying below it in memory: tap k on the sample k places back. Four
+        running sums instead of one, so the taps' additions overlap rather
+        than wait on each other: sum j takes taps j, j + 4, j + 8 ... of the
+        whole fours, they meet as (s0 + s1) + (s2 + s3), and the last taps
+        follow one by one. */
+    static float sumAtScalar (const float* tapValues, const float* newest) noexcept
+    {
+        float sums[4] {};
+        for (int k = 0; k + 4 <= numTaps; k += 4)
+            for (int j = 0; j < 4; ++j)
+                sums[j] += tapValues[k + j] * newest[-(k + j)];
+        return withLastTaps ((sums[0] + sums[1]) + (sums[2] + sums[3]), tapValues, newest);
+    }
+
+    /** The same sums, the four in one vector: lane by lane the scalar steps,
+        so both give the same bits. */
+    static float sumAt (const float* tapValues, const float* newest) noexcept
+    {
+#if QUILLMOOR_BAND_GUARD_SSE2
+        __m128 sums = _mm_setzero_ps();
+        for (int k = 0; k + 4 <= numTaps; k += 4)
+        {
+            const __m128 oldestFirst = _mm_loadu_ps (newest - k - 3);
+            const __m128 newestFirst = _mm_shuffle_ps (oldestFirst, oldestFirst, _MM_SHUFFLE (0, 1, 2, 3));
+            sums = _mm_add_ps (sums, _mm_mul_ps (_mm_loadu_ps (tapValues + k), newestFirst));
+        }
+
+        const __m128 pairs = _mm_add_ps (sums, _mm_shuffle_ps (sums, sums, _MM_SHUFFLE (2, 3, 0, 1)));
+        return withLastTaps (_mm_cvtss_f32 (_mm_add_ss (pairs, _mm_movehl_ps (pairs, pairs))), tapValues, newest);
+#else
+        return sumAtScalar (tapValues, newest);
+#endif
+    }
+
 private:
+    static float withLastTaps (float sum, const float* tapValues, const float* newest) noexcept
+    {
+        for (int k = numTaps - numTaps % 4; k < numTaps; ++k)
+            sum += tapValues[k] * newest[-k];
+        return sum;
+    }
+
+    static constexpr int history = numTaps - 1;
+    static constexpr int chunkLength = 64;
+
     std::array<float, numTaps> taps {};
-    std::array<std::array<float, 2 * numTaps>, 2> history {};
-    int position = 0;
+    // Per channel: the last `history` samples, oldest first, then a chunk.
+    std::array<std::array<float, history + chunkLength>, 2> lines {};
 };
 
 } // namespace quillmoor

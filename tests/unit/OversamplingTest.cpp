@@ -1,4 +1,7 @@
+#include "engine/ShaperBandGuard.h"
+
 #include "support/AudioThreadCounts.h"
+#include "support/FloatBits.h"
 #include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
@@ -308,4 +311,36 @@ TEST (Oversampling, ProcessorTellsTheHostTheNewLatency)
         EXPECT_EQ (processor.getLatencySamples(), reference.latencyOf (oversampling));
         EXPECT_TRUE (allFinite (audio));
     }
+}
+
+TEST (Oversampling, BandGuardsVectorSumsAreItsScalarSumsBitForBit)
+{
+    // The 2x guard sums its taps four at a time in one vector; each lane must
+    // take exactly the scalar steps, whatever the signal's magnitude and sign,
+    // or the sound at 2x would depend on the build.
+    constexpr int taps = ShaperBandGuard::numTaps;
+    juce::Random random (25);
+    float coefficients[taps], window[taps];
+    const float* newest = window + taps - 1;
+
+    const auto trials = [&]
+    {
+        for (int trial = 0; trial < 100000; ++trial)
+        {
+            for (int k = 0; k < taps; ++k)
+            {
+                coefficients[k] = (random.nextFloat() - 0.5f) * std::ldexp (1.0f, random.nextInt ({ -20, 2 }));
+                window[k] = random.nextInt (16) == 0 ? -0.0f
+                                                     : (random.nextFloat() - 0.5f) * std::ldexp (1.0f, random.nextInt ({ -140, 40 }));
+            }
+
+            ASSERT_TRUE (sameResult (ShaperBandGuard::sumAtScalar (coefficients, newest),
+                                     ShaperBandGuard::sumAt (coefficients, newest)))
+                << "trial " << trial;
+        }
+    };
+
+    trials();
+    juce::ScopedNoDenormals noDenormals;
+    trials();
 }
