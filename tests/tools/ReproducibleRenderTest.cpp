@@ -11,12 +11,14 @@
 #include "render/OfflineRenderer.h"
 #include "render/PluginLoader.h"
 #include "render/HostedSettings.h"
+#include "render/ParameterSetting.h"
 #include "support/PluginHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 using namespace quillmoor;
 
@@ -37,8 +39,9 @@ juce::String fingerprintOf (const juce::AudioBuffer<float>& audio)
     return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16);
 }
 
-/** The first second of the demo through a new instance, with the preset's state if given. */
-juce::AudioBuffer<float> renderDemo (const juce::File& preset, int blockSize)
+/** The first second of the demo through a new instance, with the preset's
+    state if given, at an Oversampling choice (0 is off). */
+juce::AudioBuffer<float> renderDemo (const juce::File& preset, int blockSize, int oversampling)
 {
     const auto demo = render::DemoSignal::make();
     juce::AudioBuffer<float> input (2, (int) render::DemoSignal::sampleRate);
@@ -54,6 +57,14 @@ juce::AudioBuffer<float> renderDemo (const juce::File& preset, int blockSize)
     if (preset != juce::File())
     {
         const auto applied = render::applyPreset (*instance, preset);
+        EXPECT_TRUE (applied.wasOk()) << applied.getErrorMessage();
+    }
+
+    if (oversampling > 0)
+    {
+        render::ParameterSetting setting;
+        const auto parsed = render::parseParameterSetting ("Oversampling=" + juce::String (oversampling), setting);
+        const auto applied = parsed.wasOk() ? render::applyParameterSettings (*instance, { setting }) : parsed;
         EXPECT_TRUE (applied.wasOk()) << applied.getErrorMessage();
     }
 
@@ -90,26 +101,43 @@ std::map<juce::String, juce::String> readFingerprints()
 
 TEST (ReproducibleRender, SameAtEveryBlockSizeInEveryInstanceOnEveryMachine)
 {
-    juce::Array<juce::File> presets { juce::File() };
-    presets.addArray (juce::File (QUILLMOOR_PRESETS_DIR).findChildFiles (juce::File::findFiles, false, "*.qmp"));
+    struct Render
+    {
+        juce::String name;
+        juce::File preset;
+        int oversampling = 0;
+    };
+
+    std::vector<Render> renders { { "demo", {} } };
+    auto presets = juce::File (QUILLMOOR_PRESETS_DIR).findChildFiles (juce::File::findFiles, false, "*.qmp");
     presets.sort();
+    for (const auto& preset : presets)
+        renders.push_back ({ preset.getFileNameWithoutExtension(), preset });
+
+    // The raised rates run paths of their own (the half-band stages, the 2x
+    // band guard, the filter's coefficients between host samples): a few
+    // driven, resonant sounds hold their bits too.
+    const auto presetFile = [] (const char* name) { return juce::File (QUILLMOOR_PRESETS_DIR).getChildFile (juce::String (name) + ".qmp"); };
+    renders.push_back ({ "demo@2x", {}, 1 });
+    renders.push_back ({ "Total_Meltdown@2x", presetFile ("Total_Meltdown"), 1 });
+    renders.push_back ({ "Resonant_Sweep@4x", presetFile ("Resonant_Sweep"), 2 });
+    renders.push_back ({ "Resonant_Folder@8x", presetFile ("Resonant_Folder"), 3 });
 
     const auto expected = readFingerprints();
-    juce::String written = "# First second of the demo through the module: name, then fingerprint.\n";
+    juce::String written = "# First second of the demo through the module: name (@ an Oversampling factor), then fingerprint.\n";
 
-    for (const auto& preset : presets)
+    for (const auto& render : renders)
     {
-        const auto name = preset == juce::File() ? juce::String ("demo") : preset.getFileNameWithoutExtension();
-        SCOPED_TRACE (name);
+        SCOPED_TRACE (render.name);
 
-        const auto reference = fingerprintOf (renderDemo (preset, 512));
+        const auto reference = fingerprintOf (renderDemo (render.preset, 512, render.oversampling));
         for (const int blockSize : { 1, 7, 64, 4096 })
-            EXPECT_EQ (fingerprintOf (renderDemo (preset, blockSize)), reference) << "block size " << blockSize;
+            EXPECT_EQ (fingerprintOf (renderDemo (render.preset, blockSize, render.oversampling)), reference) << "block size " << blockSize;
 
-        written << name << " " << reference << "\n";
-        const auto known = expected.find (name);
+        written << render.name << " " << reference << "\n";
+        const auto known = expected.find (render.name);
         if (known == expected.end())
-            ADD_FAILURE() << "no fingerprint kept for " << name;
+            ADD_FAILURE() << "no fingerprint kept for " << render.name;
         else
             EXPECT_EQ (reference, known->second) << "the sound changed";
     }
