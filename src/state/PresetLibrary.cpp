@@ -48,13 +48,44 @@ juce::File getDefaultPresetFile()
 
 namespace
 {
+    /** True when some exponent in the text has more than four digits after
+        its sign and leading zeros. Every double's exponent has at most three;
+        JUCE's reading gathers the digits in an int, which a long run would
+        overflow. */
+    bool hasOverlongExponent (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            if (*p != 'e' && *p != 'E')
+                continue;
+
+            auto digits = p + 1;
+            if (*digits == '+' || *digits == '-')
+                ++digits;
+            while (*digits == '0')
+                ++digits;
+
+            int count = 0;
+            while (digits.isDigit() && count <= 4)
+            {
+                ++digits;
+                ++count;
+            }
+
+            if (count > 4)
+                return true;
+        }
+
+        return false;
+    }
+
     bool isFiniteNumber (const juce::String& text)
     {
         // At least one digit: "." or "-" alone read as 0 in the value tree,
         // and would be saved again as they are, with no number in them.
         const auto trimmed = text.trim();
         return trimmed.containsAnyOf ("0123456789") && trimmed.containsOnly ("0123456789+-.eE")
-               && std::isfinite (trimmed.getDoubleValue());
+               && ! hasOverlongExponent (trimmed) && std::isfinite (trimmed.getDoubleValue());
     }
 }
 
@@ -126,17 +157,28 @@ void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessor
             continue;
 
         const auto& id = withId->paramID;
-        auto* param = tree.getChildByAttribute ("id", id);
+        juce::XmlElement* param = nullptr;
 
-        if (param == nullptr || ! param->hasTagName ("PARAM"))
+        for (auto* child : tree.getChildIterator())
+        {
+            if (child->hasTagName ("PARAM") && child->getStringAttribute ("id") == id)
+            {
+                param = child;
+                break;
+            }
+        }
+
+        if (param == nullptr)
             param = tree.createNewChildElement ("PARAM");
 
-        // The first element for a parameter is the one checked here; a later
-        // one could still reach the value tree, so it goes.
-        for (auto* other = param->getNextElement(); other != nullptr;)
+        // The first PARAM element for a parameter is the one checked here.
+        // The value tree finds a parameter's element by its id alone, whatever
+        // its tag, so any other element naming it could still reach the
+        // parameter unchecked: it goes.
+        for (auto* other = tree.getFirstChildElement(); other != nullptr;)
         {
             auto* next = other->getNextElement();
-            if (other->getStringAttribute ("id") == id)
+            if (other != param && other->getStringAttribute ("id") == id)
                 tree.removeChildElement (other, true);
             other = next;
         }

@@ -281,7 +281,8 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
 {
     QuillmoorAudioProcessor processor;
     setParameters (processor, { { "Cutoff", 900.0f }, { "Resonance", 20.0f }, { "Drive", 30.0f }, { "Bits", 5.0f },
-                                { "Dry_Wet_Mix", 60.0f }, { "LFOs_Mix", 20.0f } });
+                                { "Dry_Wet_Mix", 60.0f }, { "LFOs_Mix", 20.0f }, { "Amplitude", -6.0f } });
+    const float amplitude = value (processor, "Amplitude");
 
     presetsDirectory().createDirectory();
     const auto file = presetsDirectory().getChildFile ("Hostile.qmp");
@@ -290,6 +291,7 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
                           "<PARAM id=\"Drive\" value=\"loud\"/><PARAM id=\"Bits\" value=\"400\"/>"
                           "<PARAM id=\"Rate\" value=\"3\"/><PARAM id=\"Resonance~ value9\"/>"
                           "<PARAM id=\"Dry_Wet_Mix\" value=\".\"/><PARAM id=\"LFOs_Mix\" value=\" - \"/>"
+                          "<PARAM id=\"Amplitude\" value=\"1e15000000590\"/><PARAM id=\"Cutoff_Mod_Depth\" value=\"2.5e-0000000000001\"/>"
                           "<PARAM id=\"Bits\" value=\"nan\"/></Quillmoor>");
 
     // A second element for a parameter is dropped: the first was the one checked.
@@ -302,14 +304,36 @@ TEST_F (PresetLibrary, NonFiniteValuesNeverReachAParameter)
     // No digit at all is no number either, though a lenient reading takes it for 0.
     EXPECT_EQ (value (processor, "Dry_Wet_Mix"), 60.0f);
     EXPECT_EQ (value (processor, "LFOs_Mix"), 20.0f);
+    // An exponent too long to be any double's is no number (a lenient reading
+    // would overflow on it); leading zeros make none too long.
+    EXPECT_EQ (value (processor, "Amplitude"), amplitude);
+    EXPECT_EQ (value (processor, "Cutoff_Mod_Depth"), 0.25f);
 
     // And the next saved state holds a number for every parameter.
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xml, nullptr);
-    for (const char* id : { "Dry_Wet_Mix", "LFOs_Mix", "Cutoff", "Drive" })
+    for (const char* id : { "Dry_Wet_Mix", "LFOs_Mix", "Cutoff", "Drive", "Amplitude" })
         EXPECT_EQ (xml->getChildByAttribute ("id", id)->getDoubleAttribute ("value"), value (processor, id)) << id;
+}
+
+TEST_F (PresetLibrary, OnlyParamElementsReachAParameter)
+{
+    // The value tree looks a parameter's element up by its id alone, so an
+    // element of another kind naming it must not slip past the checks.
+    QuillmoorAudioProcessor processor;
+    setParameters (processor, { { "Cutoff", 900.0f }, { "Drive", 30.0f } });
+
+    presetsDirectory().createDirectory();
+    const auto file = presetsDirectory().getChildFile ("Disguised.qmp");
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quillmoor>"
+                          "<PCRAM id=\"Drive\" value=\"1e15000000590\"/><OTHER id=\"Cutoff\" value=\"nan\"/>"
+                          "<PARAM id=\"Cutoff\" value=\"1234\"/></Quillmoor>");
+
+    ASSERT_TRUE (loadPresetFile (file, processor.apvts).wasOk());
+    EXPECT_EQ (value (processor, "Cutoff"), 1234.0f);
+    EXPECT_EQ (value (processor, "Drive"), 30.0f);
 }
 
 TEST_F (PresetLibrary, InitialiseParametersKeepsTheName)
