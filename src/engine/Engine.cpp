@@ -2,6 +2,7 @@
 #include "engine/Decibels.h"
 #include "engine/FloatSine.h"
 #include "engine/LoFi.h"
+#include "engine/ScopedFlushDenormals.h"
 
 #include <cmath>
 #include <cstring>
@@ -200,7 +201,7 @@ void Engine::reset (const BlockSettings& current) noexcept
 
 void Engine::process (juce::AudioBuffer<float>& buffer, const BlockSettings& settings, const Transport& transport) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushDenormals flushDenormals;
     takeUpNewRandomWaves();
 
     const bool transportRestarted = followTransport (transport);

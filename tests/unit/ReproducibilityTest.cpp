@@ -1,7 +1,10 @@
 #include "engine/DcBlocker.h"
+#include "engine/ScopedFlushDenormals.h"
 #include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -162,3 +165,50 @@ TEST (Reproducibility, AResetToOtherSettingsRampsBackToTheBlocksOwn)
     used.reset (b);
     EXPECT_EQ (largestDifference (run (used, a), run (fresh, a)), 0.0f);
 }
+
+#if JUCE_INTEL
+TEST (Reproducibility, SameBitsWhateverTheHostsDenormalModeWhichItGetsBack)
+{
+    // Some hosts run their audio threads with denormals flushed, some not,
+    // some half: the engine flushes them either way, then hands the thread
+    // back exactly as it came (bar the sticky exception flags). Noise, then
+    // denormal input, then a long silence that takes the filter and DC
+    // states down through the denormal range.
+    constexpr unsigned int ftz = 0x8000, daz = 0x0040, exceptionFlags = 0x3f;
+    const auto settings = settingsWith ({ { "Resonance", 0.0f }, { "Dry_Wet_Mix", 50.0f } });
+    auto input = noise (48000 * 3);
+    input.clear (4800, input.getNumSamples() - 4800);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 4800; i < 9600; ++i)
+            input.setSample (ch, i, i % 3 == 0 ? 3.0e-41f : -1.0e-42f);
+
+    const unsigned int ownMode = _mm_getcsr() & ~(ScopedFlushDenormals::flushToZeroBits | exceptionFlags);
+    juce::AudioBuffer<float> reference;
+
+    for (const unsigned int hostBits : { 0u, ftz, daz, ftz | daz })
+    {
+        SCOPED_TRACE (hostBits);
+        Engine engine;
+        engine.setLfoSeeds ({ 1, 2 });
+        engine.prepare (48000.0, 64, settings);
+        auto audio = input;
+
+        _mm_setcsr (ownMode | hostBits);
+        processInBlocks (engine, audio, 64, settings);
+        const unsigned int modeAfter = _mm_getcsr();
+        _mm_setcsr (ownMode);
+
+        EXPECT_EQ (modeAfter & ~exceptionFlags, ownMode | hostBits);
+
+        if (reference.getNumSamples() == 0)
+        {
+            reference = audio;
+            continue;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (audio.getReadPointer (ch), reference.getReadPointer (ch),
+                                    sizeof (float) * (size_t) audio.getNumSamples()), 0);
+    }
+}
+#endif
