@@ -18,7 +18,9 @@ juce::AudioProcessor::BusesProperties QuillmoorAudioProcessor::stereoBuses()
 
 QuillmoorAudioProcessor::QuillmoorAudioProcessor()
     : AudioProcessor (stereoBuses()),
-      apvts (*this, &undoManager, "Quillmoor", createParameterLayout()),
+      // No undo manager: the value-tree state would record every change,
+      // automation included, into one transaction that never closes.
+      apvts (*this, nullptr, "Quillmoor", createParameterLayout()),
       rawParameters (apvts)
 {
     // Nothing is written at construction: hosts (and the LV2 build step)

@@ -87,7 +87,6 @@ public:
 
     static juce::String versionString();
 
-    juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
     PresetState presetState;
     std::unique_ptr<juce::PropertiesFile> propertiesFile;

@@ -196,8 +196,7 @@ void replaceParameterTree (juce::AudioProcessorValueTreeState& apvts, juce::XmlE
     keepCurrentValuesWhereMissing (tree, apvts);
 
     // replaceState assigns under the lock that copyState reads under, so a
-    // host saving on another thread never sees a half-replaced tree. It also
-    // clears the undo history, which nothing here uses.
+    // host saving on another thread never sees a half-replaced tree.
     apvts.replaceState (juce::ValueTree::fromXml (tree));
 }
 
