@@ -9,7 +9,6 @@
 # tests/windows/wine-tests.sh runs, with GoogleTest from Debian's sources.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-WINDOWS_BUILD_DIR="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
 DEPS_DIR="$WINDOWS_BUILD_DIR/deps"
 DEPS_PREFIX="$DEPS_DIR/prefix"
 TOOLCHAIN="$QUILLMOOR_ROOT/cmake/mingw-w64-x86_64.cmake"

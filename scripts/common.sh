@@ -39,10 +39,18 @@ configure_build() {
     cmake -S "$QUILLMOOR_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 }
 
+# What is installed and packaged: every format and the renderer.
+QUILLMOOR_RELEASE_TARGETS=(Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render)
+
+# Put before a command, runs it on a virtual X display of its own (an array,
+# not a function, so env and other wrappers can run it too).
+WITH_DISPLAY=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
 # Two cores here; more where the machine has them.
 BUILD_JOBS="${BUILD_JOBS:-$(nproc)}"
 
 # The Windows cross-build (scripts/build-windows.sh) and its tests under Wine.
+WINDOWS_BUILD_DIR="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
 QUILLMOOR_WINDOWS_PACKAGES=(
     cmake ninja-build ccache dpkg-dev juce-modules-source
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${QUILLMOOR_PACKAGES[@]}"
 configure_build
-cmake --build "$BUILD_DIR" --target Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render -j "$BUILD_JOBS"
+cmake --build "$BUILD_DIR" --target "${QUILLMOOR_RELEASE_TARGETS[@]}" -j "$BUILD_JOBS"
 
 artefacts="$BUILD_DIR/Quillmoor_artefacts/Release"
 

@@ -72,7 +72,7 @@ X11_DEPENDS="libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrend
 
 package_linux() {
     configure_build
-    cmake --build "$BUILD_DIR" -j "$BUILD_JOBS" --target Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render
+    cmake --build "$BUILD_DIR" -j "$BUILD_JOBS" --target "${QUILLMOOR_RELEASE_TARGETS[@]}"
 
     local artefacts="$BUILD_DIR/Quillmoor_artefacts/Release"
     local root="$stage/deb"
@@ -146,21 +146,20 @@ package_linux() {
 
 # ---- Windows: the archive and the installer ---------------------------------
 package_windows() {
-    local windows_build="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
-    QUILLMOOR_WINDOWS_BUILD_DIR="$windows_build" "$QUILLMOOR_ROOT/scripts/build-windows.sh"
+    QUILLMOOR_WINDOWS_BUILD_DIR="$WINDOWS_BUILD_DIR" "$QUILLMOOR_ROOT/scripts/build-windows.sh"
 
     local tree="$stage/windows"
     mkdir -p "$tree/licenses"
-    cp -R "$windows_build/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3" "$tree/"
-    cp "$windows_build/tools/quillmoor-render.exe" "$tree/"
-    cp "$windows_build/clap/Quillmoor.clap" "$tree/"
-    cp "$windows_build/Quillmoor_artefacts/Release/Standalone/Quillmoor.exe" "$tree/"
+    cp -R "$WINDOWS_BUILD_DIR/Quillmoor_artefacts/Release/VST3/Quillmoor.vst3" "$tree/"
+    cp "$WINDOWS_BUILD_DIR/tools/quillmoor-render.exe" "$tree/"
+    cp "$WINDOWS_BUILD_DIR/clap/Quillmoor.clap" "$tree/"
+    cp "$WINDOWS_BUILD_DIR/Quillmoor_artefacts/Release/Standalone/Quillmoor.exe" "$tree/"
     x86_64-w64-mingw32-strip --remove-section=.comment $(find "$tree" -name '*.vst3' -type f) "$tree/Quillmoor.clap" \
         "$tree/Quillmoor.exe" "$tree/quillmoor-render.exe"
     sed "s|@VERSION@|$version|g" "$packaging/windows/README.txt" | sed 's/$/\r/' > "$tree/README.txt"
     sed 's/$/\r/' "$QUILLMOOR_ROOT/LICENSE" > "$tree/LICENSE.txt"
     sed 's/$/\r/' "$packaging/debian/copyright" > "$tree/COPYRIGHT.txt"
-    windows_licenses "$windows_build" "$tree/licenses"
+    windows_licenses "$WINDOWS_BUILD_DIR" "$tree/licenses"
     settle "$tree"
 
     local archive="$dist/Quillmoor-$version-win64.zip"

@@ -18,7 +18,6 @@ install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvf
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 
-WINDOWS_BUILD_DIR="${QUILLMOOR_WINDOWS_BUILD_DIR:-$QUILLMOOR_ROOT/build-windows}"
 QUILLMOOR_WINDOWS_TESTS=1 QUILLMOOR_WINDOWS_BUILD_DIR="$WINDOWS_BUILD_DIR" "$QUILLMOOR_ROOT/scripts/build-windows.sh"
 install_packages "${QUILLMOOR_WINE_PACKAGES[@]}"
 
@@ -34,19 +33,24 @@ trap 'rm -rf "$TEST_HOME"' EXIT
 in_test_home() { env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME HOME="$TEST_HOME" "$@"; }
 
 run_suite() {
-    (cd "$1" && in_test_home xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$BUILD_JOBS")
+    (cd "$1" && in_test_home "${WITH_DISPLAY[@]}" ctest --output-on-failure -j "$BUILD_JOBS")
+}
+
+# configure_sanitized DIR SANITIZERS: a clang build checked by them. No
+# benchmarks there: timings under a sanitizer mean nothing.
+configure_sanitized() {
+    cmake -S "$QUILLMOOR_ROOT" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DQUILLMOOR_SANITIZE="$2" -DQUILLMOOR_BUILD_BENCHMARKS=OFF
 }
 
 run_suite "$BUILD_DIR"
 
 echo "==> The Windows build under Wine, against the Linux build"
-in_test_home xvfb-run -a -s "-screen 0 1280x1024x24" "$QUILLMOOR_ROOT/tests/windows/wine-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
+in_test_home "${WITH_DISPLAY[@]}" "$QUILLMOOR_ROOT/tests/windows/wine-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
 
 echo "==> The suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in $SANITIZE_DIR"
-# No benchmarks there: timings under a sanitizer mean nothing.
-cmake -S "$QUILLMOOR_ROOT" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUILLMOOR_SANITIZE="address;undefined" -DQUILLMOOR_BUILD_BENCHMARKS=OFF
+configure_sanitized "$SANITIZE_DIR" "address;undefined"
 cmake --build "$SANITIZE_DIR" -j "$BUILD_JOBS"
 
 # Every report is fatal and fails the test that caused it.
@@ -57,14 +61,12 @@ run_suite "$SANITIZE_DIR"
 
 echo "==> The thread-stress test under ThreadSanitizer, in $THREAD_SANITIZE_DIR"
 # Only the stress test and what it links: every race it can reach is there.
-cmake -S "$QUILLMOOR_ROOT" -B "$THREAD_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUILLMOOR_SANITIZE=thread -DQUILLMOOR_BUILD_BENCHMARKS=OFF
+configure_sanitized "$THREAD_SANITIZE_DIR" thread
 cmake --build "$THREAD_SANITIZE_DIR" -j "$BUILD_JOBS" --target quillmoor_stress_tests
 
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:print_suppressions=1:suppressions=$SUPPRESSIONS/tsan.supp"
-(cd "$THREAD_SANITIZE_DIR" && QUILLMOOR_STRESS_SECONDS=20 in_test_home xvfb-run -a -s "-screen 0 1280x1024x24" \
+(cd "$THREAD_SANITIZE_DIR" && QUILLMOOR_STRESS_SECONDS=20 in_test_home "${WITH_DISPLAY[@]}" \
     ctest --output-on-failure -R '^ThreadStress$')
 
 # ---- Packages -----------------------------------------------------------------
@@ -73,4 +75,4 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:print_suppressions=
 # run and uninstalled under Wine.
 echo "==> The packages: made twice, installed and removed (tests/packaging/)"
 install_packages "${QUILLMOOR_PACKAGING_PACKAGES[@]}"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$QUILLMOOR_ROOT/tests/packaging/package-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
+"${WITH_DISPLAY[@]}" "$QUILLMOOR_ROOT/tests/packaging/package-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
