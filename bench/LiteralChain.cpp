@@ -5,7 +5,7 @@
 #include "engine/DoubleTan.h"
 #include "engine/FloatSine.h"
 #include "engine/FloatTanh.h"
-#include "engine/ModTargets.h"
+#include "params/ModTargets.h"
 #include "engine/WavetableLFO.h"
 
 #include <algorithm>
@@ -177,14 +177,17 @@ float LiteralChain::hold (float y, int holdLength, HoldState& state)
 
 float LiteralChain::crush (float y, int levels)
 {
+    // 16 steps or more is "Off"; silence stays silence.
     if (levels >= 16 || y == 0.0f)
         return y;
 
-    const float inv = 1.0f / (float) levels;
-    const float v = (float) levels * y;
-    const float a = std::floor (v + 0.5f) - 0.5f;
-    const float b = std::ceil (v);
-    return (a * inv + b * inv) * 0.5f;
+    // On a grid of `levels` steps per unit: the mean of the signal rounded
+    // half up and then taken half a step down, and rounded up.
+    const float stepSize = 1.0f / (float) levels;
+    const float inSteps = y * (float) levels;
+    const float halfBelowNearest = std::floor (inSteps + 0.5f) - 0.5f;
+    const float above = std::ceil (inSteps);
+    return (halfBelowNearest * stepSize + above * stepSize) * 0.5f;
 }
 
 float LiteralChain::cosApprox (float t)

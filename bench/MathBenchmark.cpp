@@ -87,7 +87,7 @@ void tanhScalar (benchmark::State& state)
 }
 
 #if QUILLMOOR_FLOAT_TANH_SSE2
-/** tanh four lanes at a time, counted per lane. */
+/** tanh four elements at a time, counted per element. */
 void tanhFourLanes (benchmark::State& state)
 {
     const auto in = audioLike ((float) state.range (0) / 10.0f);
@@ -96,7 +96,7 @@ void tanhFourLanes (benchmark::State& state)
     for (auto _ : state)
     {
         for (int i = 0; i < blockSize; i += 4)
-            _mm_storeu_ps (out.data() + i, tanhLanes (_mm_loadu_ps (in.data() + i)));
+            _mm_storeu_ps (out.data() + i, tanhOfFour (_mm_loadu_ps (in.data() + i)));
         benchmark::DoNotOptimize (out.data());
         benchmark::ClobberMemory();
     }

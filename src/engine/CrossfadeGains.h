@@ -10,6 +10,7 @@ constexpr float cosApprox (float t) noexcept
     return ((t2 * 0.03705f) - 0.4967f) * t2 + 1.0f;
 }
 
+/** The dry and the wet signal's gains in the output's dry/wet crossfade. */
 struct CrossfadeGains
 {
     float dry;

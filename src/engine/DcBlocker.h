@@ -74,7 +74,7 @@ public:
             blocker.states[1] = { _mm_cvtsd_f64 (_mm_unpackhi_pd (v1, v1)), _mm_cvtsd_f64 (_mm_unpackhi_pd (v2, v2)) };
         }
 
-        /** The steps of processSample, on both lanes. */
+        /** The steps of processSample, on both elements. */
         StereoSample process (StereoSample in) noexcept
         {
             const __m128d input = _mm_cvtps_pd (_mm_setr_ps (in.left, in.right, 0.0f, 0.0f));

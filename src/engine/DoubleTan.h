@@ -1,7 +1,7 @@
 #pragma once
 
 // tan in double for the filter's coefficients: tanDouble one value at a time,
-// tanLanes two, tanOfEach over an array.
+// tanOfTwo two, tanOfEach over an array.
 //
 // The steps of Sun's fdlibm tan (freely redistributable) for |x| < 3 pi/4:
 // above pi/4 one subtraction of pi/2, carried in two parts (three next to
@@ -151,7 +151,7 @@ inline double tanDouble (double x) noexcept
 
 namespace doubletan
 {
-    /** Lanes of a where the mask is set, of b elsewhere. */
+    /** Elements of a where the mask is set, of b elsewhere. */
     inline __m128d select (__m128d m, __m128d a, __m128d b) noexcept
     {
 #if defined(__SSE4_1__)
@@ -163,7 +163,7 @@ namespace doubletan
 
     inline __m128d constant (std::uint64_t bits) noexcept { return _mm_castsi128_pd (_mm_set1_epi64x ((long long) bits)); }
 
-    /** Each lane's high word in both of its halves, so 32-bit compares make whole-lane masks. */
+    /** Each element's high word in both of its halves, so 32-bit compares make whole-element masks. */
     inline __m128i highWords (__m128d v) noexcept { return _mm_shuffle_epi32 (_mm_castpd_si128 (v), _MM_SHUFFLE (3, 3, 1, 1)); }
 
     inline __m128d mask (__m128i m) noexcept { return _mm_castsi128_pd (m); }
@@ -172,7 +172,7 @@ namespace doubletan
     inline __m128d above (__m128i high, std::uint32_t limit) noexcept { return mask (_mm_cmpgt_epi32 (high, _mm_set1_epi32 ((int) limit))); }
     inline __m128d below (__m128i high, std::uint32_t limit) noexcept { return mask (_mm_cmplt_epi32 (high, _mm_set1_epi32 ((int) limit))); }
 
-    /** kernel for two lanes: each lane takes its own path's operations. */
+    /** kernel for two elements: each takes its own path's operations. */
     inline __m128d kernelLanes (__m128d x, __m128d y, __m128d iy, __m128d reduced) noexcept
     {
         const __m128d sign = constant (signBit);
@@ -211,7 +211,7 @@ namespace doubletan
 }
 
 /** tan of each of two doubles, each within |x| < 3 pi/4. */
-inline __m128d tanLanes (__m128d x) noexcept
+inline __m128d tanOfTwo (__m128d x) noexcept
 {
     using namespace doubletan;
 
@@ -244,7 +244,7 @@ inline void tanOfEach (const double* in, double* out, int count) noexcept
     int i = 0;
 #if QUILLMOOR_DOUBLE_TAN_SSE2
     for (; i + 2 <= count; i += 2)
-        _mm_storeu_pd (out + i, tanLanes (_mm_loadu_pd (in + i)));
+        _mm_storeu_pd (out + i, tanOfTwo (_mm_loadu_pd (in + i)));
 #endif
     for (; i < count; ++i)
         out[i] = tanDouble (in[i]);

@@ -94,15 +94,7 @@ void Engine::prepare (double sampleRate, int maximumBlockSize, const BlockSettin
         spareChannel.setSize (1, scratch.capacity());
     }
 
-    for (auto* smoother : { &cutoffSmoother, &driveSmoother, &gainSmoother, &mixSmoother })
-        smoother->reset (sampleRate, smoothingSeconds);
-
-    // The rate changes the LFO increments, the coefficients and the
-    // resonance lane's units.
-    lastRead.valid = false;
-    publishedLaneValues.fill (std::numeric_limits<float>::quiet_NaN());
-    steadyTargetsPublished = false;
-    heldCoefficients = {};
+    smoothers.prepare (sampleRate, smoothingSeconds);
 
     dcBlocker.prepare (sampleRate);
     prepareOversampling (sampleRate, current);
@@ -118,8 +110,8 @@ void Engine::prepareOversampling (double sampleRate, const BlockSettings& curren
 
     for (int choice = 0; choice <= maxOversampling; ++choice)
     {
-        const double raisedRate = sampleRate * factorOf (choice);
-        raisedMaxCutoffs[(size_t) choice] = StateVariableFilter::maxCutoffFor (raisedRate);
+        const double oversampledRate = sampleRate * factorOf (choice);
+        oversampledMaxCutoffs[(size_t) choice] = StateVariableFilter::maxCutoffFor (oversampledRate);
 
         if (choice > 0)
         {
@@ -129,10 +121,10 @@ void Engine::prepareOversampling (double sampleRate, const BlockSettings& curren
         }
     }
 
-    const int raisedCapacity = capacity * factorOf (maxOversampling);
-    // Channel 0 the raised drive, channel 1 the host-rate drive after its lead-in.
-    raisedLanes.setSize (2, raisedCapacity + ShaperBandGuard::hostLatency + 1);
-    raisedCoefficients.resize ((size_t) (capacity + ShaperBandGuard::hostLatency + 1));
+    const int oversampledCapacity = capacity * factorOf (maxOversampling);
+    // Channel 0 the oversampled drive, channel 1 the host-rate drive after its lead-in.
+    oversampledLanes.setSize (2, oversampledCapacity + ShaperBandGuard::hostLatency + 1);
+    oversampledCoefficients.resize ((size_t) (capacity + ShaperBandGuard::hostLatency + 1));
 
     const int delaySize = juce::nextPowerOfTwo (longestLatency + 1);
     dryDelay.setSize (2, delaySize);
@@ -155,12 +147,26 @@ void Engine::followOversamplingSetting (const BlockSettings& settings) noexcept
     // Everything was sized in prepare; a switch only clears what the new
     // setting would otherwise start from.
     oversamplingChoice = choice;
+    clearOversampledPath();
+}
+
+void Engine::clearOversampledPath() noexcept
+{
     oversampler.reset();
     shaperBandGuard.reset();
-    raisedLeadInStale = true;
+    oversampledLeadInStale = true;
 
     dryDelay.clear();
     dryDelayWrite = 0;
+}
+
+void Engine::forgetReuse() noexcept
+{
+    lastRead.valid = false;
+    steadyLaneLength = 0;
+    steadyTargetsPublished = false;
+    publishedLaneValues.fill (std::numeric_limits<float>::quiet_NaN());
+    heldCoefficients = {};
 }
 
 void Engine::reset (const BlockSettings& current) noexcept
@@ -175,27 +181,19 @@ void Engine::reset (const BlockSettings& current) noexcept
         lfo.resetPhase();
 
     const auto targets = smoothedTargetsFor (current);
-    cutoffSmoother.setCurrentAndTargetValue (targets.cutoff);
-    driveSmoother.setCurrentAndTargetValue (targets.drive);
-    gainSmoother.setCurrentAndTargetValue (targets.gain);
-    mixSmoother.setCurrentAndTargetValue (targets.mix);
+    smoothers.jumpTo (targets);
 
     // The smoothers now head for `current`, which the next block's settings
     // may not be: that block works its targets out afresh, and its lanes.
-    lastRead.valid = false;
-    steadyLaneLength = 0;
+    // (After prepare the rate has changed the LFO increments, the
+    // coefficients and the resonance lane's units too.)
+    forgetReuse();
 
     cutoffLaneEnd = targets.cutoff;
     driveLaneEnd = targets.drive;
     resonanceLaneEnd = resonanceBaseFor (current);
 
-    oversampler.reset();
-    shaperBandGuard.reset();
-    raisedLeadInStale = true;
-
-    dryDelay.clear();
-    dryDelayWrite = 0;
-
+    clearOversampledPath();
     dcBlocker.reset();
 }
 
@@ -259,7 +257,7 @@ bool Engine::followTransport (const Transport& transport) noexcept
     return transport.isPlaying && transport.timeInSamples.has_value() && *transport.timeInSamples == 0;
 }
 
-Engine::SmoothedTargets Engine::smoothedTargetsFor (const BlockSettings& s) noexcept
+ControlSmoothers::Targets Engine::smoothedTargetsFor (const BlockSettings& s) noexcept
 {
     return { s[Param::cutoff],
              1.0f + s[Param::drive] * 0.01f * 14.0f,
@@ -285,11 +283,7 @@ Engine::BlockControls Engine::readSettings (const BlockSettings& s) noexcept
     BlockControls c {};
     steadyLaneLength = 0;
 
-    const auto targets = smoothedTargetsFor (s);
-    cutoffSmoother.setTargetValue (targets.cutoff);
-    driveSmoother.setTargetValue (targets.drive);
-    gainSmoother.setTargetValue (targets.gain);
-    mixSmoother.setTargetValue (targets.mix);
+    smoothers.glideTo (smoothedTargetsFor (s));
 
     c.resonanceBase = resonanceBaseFor (s);
     c.filterType = s.choice (Param::filterType);
@@ -352,20 +346,6 @@ namespace
             right[i] = out.right;
         }
     };
-
-    /** Returns true when the lane came out as one constant value. */
-    bool fillFromSmoother (juce::SmoothedValue<float>& smoother, float* lane, int numSamples) noexcept
-    {
-        if (! smoother.isSmoothing())
-        {
-            std::fill (lane, lane + numSamples, smoother.getTargetValue());
-            return true;
-        }
-
-        for (int i = 0; i < numSamples; ++i)
-            lane[i] = smoother.getNextValue();
-        return false;
-    }
 }
 
 void Engine::fillLfoLanes (int numSamples, const BlockControls& controls) noexcept
@@ -538,18 +518,14 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     // where filling a dozen lanes again would cost more than the audio.
     // Asked before filling: a smoother that arrives inside this span has
     // still ramped in it.
-    const bool cutoffSmootherSteady = ! cutoffSmoother.isSmoothing();
-    const bool mixSmootherSteady = ! mixSmoother.isSmoothing();
-    const bool lanesSteady = ! controls.lfosHeard && cutoffSmootherSteady && mixSmootherSteady
-                             && ! driveSmoother.isSmoothing() && ! gainSmoother.isSmoothing();
+    const bool cutoffSmootherSteady = smoothers.cutoffSteady();
+    const bool mixSmootherSteady = smoothers.mixSteady();
+    const bool lanesSteady = ! controls.lfosHeard && smoothers.allSteady();
     const bool lanesFilled = lanesSteady && numSamples <= steadyLaneLength;
 
     if (! lanesFilled)
     {
-        fillFromSmoother (cutoffSmoother, cutoffLane, numSamples);
-        fillFromSmoother (driveSmoother, driveLane, numSamples);
-        fillFromSmoother (gainSmoother, gainLane, numSamples);
-        fillFromSmoother (mixSmoother, mixLane, numSamples);
+        smoothers.fill (cutoffLane, driveLane, gainLane, mixLane, numSamples);
         for (int i = 0; i < numSamples; ++i)
             mixLane[i] = juce::jlimit (0.0f, 1.0f, mixLane[i]);
 
@@ -577,7 +553,7 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
 
     if (oversamplingChoice > 0)
     {
-        processRaisedSpan (left, right, numSamples, controls,
+        processOversampledSpan (left, right, numSamples, controls,
                            { cutoff, resonance, driveLane, gainLane, rate, bits },
                            fillCrossfadeGains (mix, mixSteady ? 1 : numSamples), mixSteady ? 0u : 1u);
         rememberLaneEnds (cutoff, resonance, driveLane, numSamples);
@@ -661,7 +637,7 @@ void Engine::rememberLaneEnds (const float* cutoff, const float* resonance, cons
     driveLaneEnd = drive[numSamples - 1];
 }
 
-void Engine::raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept
+void Engine::interpolateLane (const float* lane, float previous, float* oversampled, int numSamples, int factor) noexcept
 {
     // A steady lane stays exactly steady: from + 0 * anything is from.
     const float step = 1.0f / (float) factor;
@@ -671,7 +647,7 @@ void Engine::raiseLane (const float* lane, float previous, float* raised, int nu
         const float from = i == 0 ? previous : lane[i - 1];
         const float to = lane[i];
         const float difference = to - from;
-        float* out = raised + (size_t) i * (size_t) factor;
+        float* out = oversampled + (size_t) i * (size_t) factor;
 
         for (int k = 0; k < factor - 1; ++k)
             out[k] = from + difference * ((float) (k + 1) * step);
@@ -699,11 +675,11 @@ void Engine::delayDryPath (float* left, float* right, int numSamples) noexcept
     dryDelayWrite = write;
 }
 
-void Engine::processRaisedSpan (float* left, float* right, int numSamples, const BlockControls& controls,
+void Engine::processOversampledSpan (float* left, float* right, int numSamples, const BlockControls& controls,
                                 const SpanLanes& lanes, const CrossfadeGains* gains, size_t gainStep) noexcept
 {
     const int factor = factorOf (oversamplingChoice);
-    const int raisedCount = numSamples * factor;
+    const int oversampledCount = numSamples * factor;
 
     // At 2x the band guard delays the audio between the shaper and the filter,
     // so the filter's coefficients, and the drive of a shaper after it, are
@@ -712,37 +688,37 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
 
     // The filter's coefficients at the rate it runs at: its tangent and its
     // Nyquist guard follow that rate.
-    const float maxCutoff = raisedMaxCutoffs[(size_t) oversamplingChoice];
+    const float maxCutoff = oversampledMaxCutoffs[(size_t) oversamplingChoice];
     const auto coefficientsFor = [this, factor, maxCutoff] (float cutoffHz, float resonance)
     {
-        return StateVariableFilter::raisedCoefficients (cutoffHz, resonance, samplePeriod, factor, maxCutoff);
+        return StateVariableFilter::oversampledCoefficients (cutoffHz, resonance, samplePeriod, factor, maxCutoff);
     };
 
     // Both lanes at the host rate, after the `lag` + 1 values before the span:
     // the one before each sample is where its ramp starts.
-    auto* coefficientLane = raisedCoefficients.data();
-    auto* driveLane = raisedLanes.getWritePointer (1);
+    auto* coefficientLane = oversampledCoefficients.data();
+    auto* driveLane = oversampledLanes.getWritePointer (1);
     const int carried = lag + 1;
 
-    if (raisedLeadInStale)
+    if (oversampledLeadInStale)
     {
         std::fill (coefficientLane, coefficientLane + carried, coefficientsFor (cutoffLaneEnd, resonanceLaneEnd));
         std::fill (driveLane, driveLane + carried, driveLaneEnd);
-        raisedLeadInStale = false;
+        oversampledLeadInStale = false;
     }
 
     {
         // Tangents only where cutoff or resonance moved, taken together: the
-        // host rate's and the raised rate's of each change side by side.
+        // host rate's and the oversampled rate's of each change side by side.
         const int numChanges = findCoefficientChanges (lanes.cutoff, lanes.resonance, cutoffLaneEnd, resonanceLaneEnd, numSamples);
         const auto* changes = changePoints.data();
         auto* tangents = tanArguments.data();
 
         for (int c = 0; c < numChanges; ++c)
         {
-            const auto arguments = StateVariableFilter::raisedTanArguments (lanes.cutoff[changes[c]], samplePeriod, factor, maxCutoff);
+            const auto arguments = StateVariableFilter::oversampledTanArguments (lanes.cutoff[changes[c]], samplePeriod, factor, maxCutoff);
             tangents[2 * c] = arguments.host;
-            tangents[2 * c + 1] = arguments.raised;
+            tangents[2 * c + 1] = arguments.oversampled;
         }
         tanOfEach (tangents, tangents, 2 * numChanges);
 
@@ -750,7 +726,7 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
                    coefficientLane[carried - 1]);
         for (int c = 0; c < numChanges; ++c)
         {
-            const auto value = StateVariableFilter::raisedCoefficientsFromTans (tangents[2 * c], tangents[2 * c + 1],
+            const auto value = StateVariableFilter::oversampledCoefficientsFromTans (tangents[2 * c], tangents[2 * c + 1],
                                                                                 lanes.resonance[changes[c]], factor);
             std::fill (coefficientLane + carried + changes[c], coefficientLane + carried + changes[c + 1], value);
         }
@@ -758,9 +734,9 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
     }
 
     const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
-    auto* raisedDrive = raisedLanes.getWritePointer (0);
+    auto* oversampledDrive = oversampledLanes.getWritePointer (0);
     const float* shaperDrive = driveLane + (shapeAfter ? 1 : carried);
-    raiseLane (shaperDrive, shaperDrive[-1], raisedDrive, numSamples, factor);
+    interpolateLane (shaperDrive, shaperDrive[-1], oversampledDrive, numSamples, factor);
 
     const auto up = oversampler.up (left, right, numSamples, oversamplingChoice);
     auto* upLeft = up.left;
@@ -768,16 +744,16 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
 
     if (! shapeAfter)
     {
-        sineOfProductsStereo (upLeft, upRight, raisedDrive, upLeft, upRight, raisedCount);
+        sineOfProductsStereo (upLeft, upRight, oversampledDrive, upLeft, upRight, oversampledCount);
     }
 
     // In both routings, so the latency does not depend on the routing.
     if (oversamplingChoice == 1)
-        shaperBandGuard.process (upLeft, upRight, raisedCount);
+        shaperBandGuard.process (upLeft, upRight, oversampledCount);
 
-    // Cutoff and resonance are raised as coefficients: exact at every host
+    // Cutoff and resonance are oversampled as coefficients: exact at every host
     // sample, linear steps between, so a tangent is taken per host sample
-    // rather than per raised one. The steps are worked out here, beside the
+    // rather than per oversampled one. The steps are worked out here, beside the
     // filter's long chain of dependent operations, where they cost next to
     // nothing; a steady lane stays exactly steady, as from + 0 * t is from.
     const float step = 1.0f / (float) factor;
@@ -816,7 +792,7 @@ void Engine::processRaisedSpan (float* left, float* right, int numSamples, const
         runFilter ([upLeft, upRight] (int j, StereoSample y) { upLeft[j] = y.left; upRight[j] = y.right; },
                    [] (int) {});
 
-        sineOfProductsStereo (upLeft, upRight, raisedDrive, upLeft, upRight, raisedCount);
+        sineOfProductsStereo (upLeft, upRight, oversampledDrive, upLeft, upRight, oversampledCount);
         oversampler.down (wetLeft, wetRight, numSamples, numStages);
     }
     else

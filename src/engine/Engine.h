@@ -1,13 +1,14 @@
 #pragma once
 
-#include "engine/BlockSettings.h"
+#include "params/BlockSettings.h"
+#include "engine/ControlSmoothers.h"
 #include "engine/DcBlocker.h"
 #include "engine/FilterChannelState.h"
-#include "engine/LfoSeeds.h"
+#include "params/LfoSeeds.h"
 #include "engine/ModRouting.h"
 #include "engine/ModulationReadout.h"
-#include "engine/ModTargets.h"
-#include "engine/OutputStage.h"
+#include "params/ModTargets.h"
+#include "engine/CrossfadeGains.h"
 #include "engine/Oversampler.h"
 #include "engine/SampleHoldState.h"
 #include "engine/ShaperBandGuard.h"
@@ -24,6 +25,31 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+// Words the engine's code uses in one sense each:
+//
+// block        what the host hands over in one call; its settings and
+//              transport hold for the whole of it.
+// span         a stretch of a block that fits the scratch lanes; a block
+//              longer than the host promised runs as several.
+// lane         a per-sample control buffer of one span (ScratchBuffers):
+//              smoothed values, LFO outputs, modulated targets. The places
+//              of a SIMD vector are its elements, never lanes.
+// host rate    the rate the host runs at; the oversampled path runs at 2, 4
+//              or 8 times it (the Oversampling setting), between the
+//              oversampler's way up and its way down.
+// lead-in      the host-rate values just before a span that the oversampled
+//              path's ramps start from.
+// heard        an LFO is heard when a cable takes it to a target; unheard
+//              LFOs fill no lanes and are only stepped along.
+// steady       a lane is steady when it holds one value for the whole span:
+//              nothing smoothing and no LFO heard.
+// reuse        what a block takes over from the one before while nothing has
+//              moved: the read settings, the steady lanes, the filter's
+//              coefficients, the published values. forgetReuse drops it all.
+// published    written into the ModulationReadout, for an editor to show.
+//
+// Modulation "raises" a value in the everyday sense: towards its ceiling.
 
 namespace quillmoor
 {
@@ -116,13 +142,7 @@ private:
         const CrossfadeGains& gainsAt (int i) const noexcept { return gains[(size_t) i * gainStep]; }
     };
 
-    /** What the four smoothed lanes head for. */
-    struct SmoothedTargets
-    {
-        float cutoff, drive, gain, mix;
-    };
-
-    static SmoothedTargets smoothedTargetsFor (const BlockSettings&) noexcept;
+    static ControlSmoothers::Targets smoothedTargetsFor (const BlockSettings&) noexcept;
 
     /** The resonance lane's unmodulated value, scaled for the sample rate. */
     float resonanceBaseFor (const BlockSettings&) const noexcept;
@@ -139,7 +159,7 @@ private:
     /** True when playback starts at the very beginning. */
     bool followTransport (const Transport&) noexcept;
     BlockControls readSettings (const BlockSettings&) noexcept;
-    /** The host-rate lanes a raised span needs beyond the shared values. */
+    /** The host-rate lanes a oversampled span needs beyond the shared values. */
     struct SpanLanes
     {
         const float* cutoff;
@@ -151,14 +171,20 @@ private:
     };
 
     void processSpan (float* left, float* right, int numSamples, const BlockControls&) noexcept;
-    void processRaisedSpan (float* left, float* right, int numSamples, const BlockControls&, const SpanLanes&,
+    void processOversampledSpan (float* left, float* right, int numSamples, const BlockControls&, const SpanLanes&,
                             const CrossfadeGains* gains, size_t gainStep) noexcept;
     void prepareOversampling (double sampleRate, const BlockSettings& current);
     void followOversamplingSetting (const BlockSettings&) noexcept;
+    /** The oversampled path back to silence: its filters, the dry path's
+        delay and the lanes' lead-in. */
+    void clearOversampledPath() noexcept;
+    /** Nothing from earlier blocks is reused: every value the next block
+        could take over while nothing moves is worked out afresh. */
+    void forgetReuse() noexcept;
     void rememberLaneEnds (const float* cutoff, const float* resonance, const float* drive, int numSamples) noexcept;
     void delayDryPath (float* left, float* right, int numSamples) noexcept;
     /** Linear steps from the previous span's last value to each new one. */
-    static void raiseLane (const float* lane, float previous, float* raised, int numSamples, int factor) noexcept;
+    static void interpolateLane (const float* lane, float previous, float* oversampled, int numSamples, int factor) noexcept;
     void fillLfoLanes (int numSamples, const BlockControls&) noexcept;
     /** Once per block: the targets and LFO lanes at the span's last sample. */
     void publishModulation (int lastSample, const BlockControls&) noexcept;
@@ -187,16 +213,16 @@ private:
     int oversamplingChoice = 0;
     Oversampler oversampler;
     std::array<int, maxOversampling + 1> latencies {};
-    std::array<float, maxOversampling + 1> raisedMaxCutoffs {};
-    // The last host-rate values of the raised lanes, where the next span's ramps start.
+    std::array<float, maxOversampling + 1> oversampledMaxCutoffs {};
+    // The last host-rate values of the oversampled lanes, where the next span's ramps start.
     float cutoffLaneEnd = 0.0f, resonanceLaneEnd = 0.0f, driveLaneEnd = 1.0f;
-    // The drive lane at the raised rate and at the host rate, and the filter's
-    // coefficients for the raised rate at each host sample. The host-rate
+    // The drive lane at the oversampled rate and at the host rate, and the filter's
+    // coefficients for the oversampled rate at each host sample. The host-rate
     // lanes start with the values before the span, which a switch or a reset
     // makes stale.
-    juce::AudioBuffer<float> raisedLanes;
-    std::vector<FilterCoefficients> raisedCoefficients;
-    bool raisedLeadInStale = true;
+    juce::AudioBuffer<float> oversampledLanes;
+    std::vector<FilterCoefficients> oversampledCoefficients;
+    bool oversampledLeadInStale = true;
     // At 2x only: the filter's saturation would fold the shaper's top harmonics.
     ShaperBandGuard shaperBandGuard;
     // The dry path's delay, long enough for the largest latency.
@@ -226,10 +252,7 @@ private:
 
     DcBlocker dcBlocker;
     ScratchBuffers scratch;
-    juce::SmoothedValue<float> cutoffSmoother { 11000.0f };
-    juce::SmoothedValue<float> driveSmoother { 0.0f };
-    juce::SmoothedValue<float> gainSmoother { 1.0f };
-    juce::SmoothedValue<float> mixSmoother { 1.0f };
+    ControlSmoothers smoothers;
 
     /** Each target's source this block, and the lane that source fills. */
     std::array<ModSlot, numModTargets> modSlots {};

@@ -98,27 +98,27 @@ namespace
             const Bits bits = (Bits) y;
             const Ints absBits = (Ints) (bits & 0x7fffffffu);
 
-            // A lane from 2^16 up (or infinite, or NaN) is rare: all four go one by one.
+            // An element from 2^16 up (or infinite, or NaN) is rare: all four go one by one.
             if (_mm_movemask_ps ((__m128) (absBits >= (std::int32_t) moderateLimitBits)) != 0)
             {
                 float products[4];
                 std::memcpy (products, &y, sizeof products);
-                for (int lane = 0; lane < 4; ++lane)
-                    out[i + lane] = sineFloat (products[lane]);
+                for (int element = 0; element < 4; ++element)
+                    out[i + element] = sineFloat (products[element]);
                 continue;
             }
 
             const Ints small = absBits < (std::int32_t) smallLimitBits;
-            const int smallLanes = _mm_movemask_ps ((__m128) small);
+            const int smallElements = _mm_movemask_ps ((__m128) small);
             Floats smallResult {};
 
-            if (smallLanes != 0)
+            if (smallElements != 0)
             {
                 const Floats z = y * y;
                 const Floats s = y + (y * z) * (((s4 * z + s3) * z + s2) * z + s1);
                 smallResult = (Floats) ((Bits) s | (bits & 0x80000000u));
 
-                if (smallLanes == 0xf)
+                if (smallElements == 0xf)
                 {
                     std::memcpy (out + i, &smallResult, sizeof smallResult);
                     continue;
@@ -132,7 +132,7 @@ namespace
             const Doubles s = ((((c4 * z + c3) * z + c2) * z + c1) * z + 1.0) * r;
             Floats result = (Floats) ((Bits) __builtin_convertvector (s, Floats) ^ ((Bits) t << 31));
 
-            if (smallLanes != 0)
+            if (smallElements != 0)
                 result = (Floats) (((Ints) smallResult & small) | ((Ints) result & ~small));
 
             std::memcpy (out + i, &result, sizeof result);

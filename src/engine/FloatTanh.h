@@ -2,7 +2,7 @@
 
 // tanh in float for the filter's feedback path: tanhFloat one sample at a
 // time, tanhLowPair for the two channels that ride in one register, and
-// tanhLanes four at a time.
+// tanhOfFour four at a time.
 //
 // Every sample of every channel waits on a tanh inside the filter's loop, so
 // its latency sets the engine's speed. So it is a single short chain with no
@@ -88,7 +88,7 @@ namespace floattanh
         return _mm_div_pd (numerator, denominator);
     }
 
-    /** Lanes of x at or beyond the saturation point become +-1; the rest keep
+    /** Elements of x at or beyond the saturation point become +-1; the rest keep
         the rational's value. NaN compares false, so it stays NaN. */
     inline __m128 saturate (__m128 x, __m128 fromRational) noexcept
     {
@@ -103,17 +103,17 @@ namespace floattanh
     }
 }
 
-/** tanh of the two low lanes of x (a stereo pair); the high lanes come out 0. */
+/** tanh of the two low elements of x (a stereo pair); the high ones come out 0. */
 inline __m128 tanhLowPair (__m128 x) noexcept
 {
     // The saturation is chosen after the rational, off its chain; huge or
-    // infinite lanes give the rational NaN, which is then replaced.
+    // infinite elements give the rational NaN, which is then replaced.
     const __m128 pair = _mm_cvtpd_ps (floattanh::rational (_mm_cvtps_pd (x)));
     return floattanh::saturate (_mm_movelh_ps (x, _mm_setzero_ps()), pair);
 }
 
 /** tanh of each of four floats. */
-inline __m128 tanhLanes (__m128 x) noexcept
+inline __m128 tanhOfFour (__m128 x) noexcept
 {
     const __m128 low = _mm_cvtpd_ps (floattanh::rational (_mm_cvtps_pd (x)));
     const __m128 high = _mm_cvtpd_ps (floattanh::rational (_mm_cvtps_pd (_mm_movehl_ps (x, x))));

@@ -40,7 +40,7 @@ void HalfBandStage::prepare (const std::vector<float>& design, Direction directi
     {
         const int place = window - 1 - a;
         auto& vector = taps[(size_t) (place / 2)];
-        vector.lanes[2 * (place % 2)] = vector.lanes[2 * (place % 2) + 1]
+        vector.elements[2 * (place % 2)] = vector.elements[2 * (place % 2) + 1]
             = gain * design[(size_t) std::min (2 * a, 2 * middle - 2 * a)];
     }
 

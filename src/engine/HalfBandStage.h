@@ -90,7 +90,7 @@ private:
     /** Sum of taps times window for both channels, two taps a vector. */
     Pair convolve (const float* window) const noexcept
     {
-        const float* t = taps.data()->lanes;
+        const float* t = taps.data()->elements;
 
 #if QUILLMOOR_HALF_BAND_SSE2
         // Two running sums, so the additions overlap rather than wait on each other.
@@ -103,7 +103,7 @@ private:
         }
 
         const __m128 sum = _mm_add_ps (even, odd);
-        // Lanes: left and right of the even places, then of the odd ones.
+        // Elements: left and right of the even places, then of the odd ones.
         const __m128 both = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
         return { _mm_cvtss_f32 (both), _mm_cvtss_f32 (_mm_shuffle_ps (both, both, 1)) };
 #else
@@ -120,7 +120,7 @@ private:
     /** Two taps, each twice (once per channel), on a vector boundary. */
     struct alignas (16) TapVector
     {
-        float lanes[4];
+        float elements[4];
     };
 
     // The nonzero side taps, oldest sample's first, padded with zeros at the

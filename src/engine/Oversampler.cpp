@@ -41,24 +41,24 @@ void Oversampler::reset() noexcept
 int Oversampler::latency (int numStages) const noexcept
 {
     // Each stage's delay, up and down, counted at its own higher rate.
-    int raised = 0;
+    int oversampledDelay = 0;
     for (int n = 0; n < numStages; ++n)
     {
         const int stageDelay = upStages[(size_t) n].latency() + downStages[(size_t) n].latency();
         jassert (stageDelay % (2 << n) == 0);
-        raised += stageDelay << (numStages - 1 - n);
+        oversampledDelay += stageDelay << (numStages - 1 - n);
     }
 
-    jassert (raised % (1 << numStages) == 0);
-    return raised >> numStages;
+    jassert (oversampledDelay % (1 << numStages) == 0);
+    return oversampledDelay >> numStages;
 }
 
-Oversampler::Raised Oversampler::up (const float* left, const float* right, int numSamples, int numStages) noexcept
+Oversampler::Oversampled Oversampler::up (const float* left, const float* right, int numSamples, int numStages) noexcept
 {
     jassert (numStages >= 1 && numStages <= maxStages && numSamples <= levelCapacity);
     const float* fromLeft = left;
     const float* fromRight = right;
-    Raised to {};
+    Oversampled to {};
 
     for (int n = 0; n < numStages; ++n)
     {
@@ -76,7 +76,7 @@ void Oversampler::down (float* left, float* right, int numSamples, int numStages
     for (int n = numStages - 1; n >= 0; --n)
     {
         const auto from = level (n);
-        const auto to = n == 0 ? Raised { left, right } : level (n - 1);
+        const auto to = n == 0 ? Oversampled { left, right } : level (n - 1);
         downStages[(size_t) n].down (from.left, from.right, to.left, to.right, numSamples << n);
     }
 }

@@ -9,7 +9,7 @@
 namespace quillmoor
 {
 
-/** Raises a stereo span by 2, 4 or 8 through a chain of half-band stages and
+/** Oversamples a stereo span by 2, 4 or 8 through a chain of half-band stages and
     brings it back down. The first stage (next to the host rate) passes to
     about 20 kHz and stops from 28 kHz at 48 kHz, so nothing it lets through
     folds below 20 kHz; the later stages only have to keep their images off
@@ -31,7 +31,7 @@ public:
     /** Host samples of delay, up and down, through the first numStages stages. */
     int latency (int numStages) const noexcept;
 
-    struct Raised
+    struct Oversampled
     {
         float* left;
         float* right;
@@ -39,14 +39,14 @@ public:
 
     /** The span at 2^numStages times the rate, in buffers of this object's,
         which the caller may work on in place before calling down. */
-    Raised up (const float* left, const float* right, int numSamples, int numStages) noexcept;
+    Oversampled up (const float* left, const float* right, int numSamples, int numStages) noexcept;
 
-    /** The raised span up last returned, back to the host rate into left and right. */
+    /** The oversampled span up last returned, back to the host rate into left and right. */
     void down (float* left, float* right, int numSamples, int numStages) noexcept;
 
     /** The way down a frame at a time, so its sums can run beside a long
         chain of dependent work, such as a filter's, that makes the frames:
-        put each raised frame in, call settle after the last frame of each
+        put each oversampled frame in, call settle after the last frame of each
         host sample, and finishDown after the span. Each stage lags the one
         above it by `settleLag` host samples, so no sum reads a frame just
         stored, which would wait for the store to reach the cache. */
@@ -84,11 +84,11 @@ public:
 
 private:
     std::array<HalfBandStage, maxStages> upStages, downStages;
-    // The span at each raised rate, both channels one after the other.
+    // The span at each oversampled rate, both channels one after the other.
     std::array<std::vector<float>, maxStages> levels;
     int levelCapacity = 0;
 
-    Raised level (int stage) noexcept
+    Oversampled level (int stage) noexcept
     {
         auto& buffer = levels[(std::size_t) stage];
         return { buffer.data(), buffer.data() + buffer.size() / 2 };

@@ -20,7 +20,7 @@ namespace quillmoor
 
 /** A linear-phase low-pass at twice the host rate, between the shaper and the
     filter: flat to 0.375 of the host rate, down 60 dB from 0.6 of it. The
-    filter's saturation, fed the shaper's harmonics up to the raised Nyquist,
+    filter's saturation, fed the shaper's harmonics up to the oversampled Nyquist,
     makes products that fold back into the audible band; without those
     harmonics it has little to fold. Its delay is a whole number of host
     samples, so the dry path can match it. */
@@ -111,7 +111,7 @@ public:
         return withLastTaps ((sums[0] + sums[1]) + (sums[2] + sums[3]), tapValues, newest);
     }
 
-    /** The same sums, the four in one vector: lane by lane the scalar steps,
+    /** The same sums, the four in one vector: element by element the scalar steps,
         so both give the same bits. */
     static float sumAt (const float* tapValues, const float* newest) noexcept
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DiscreteValues.h"
+#include "params/DiscreteValues.h"
 #include "engine/DoubleTan.h"
 #include "engine/FilterChannelState.h"
 #include "engine/FloatTanh.h"
@@ -33,8 +33,8 @@ struct StateVariableFilter
     static float maxCutoffFor (double sampleRate) noexcept { return 0.49f * (float) sampleRate; }
 
     /** The saturation gain at `factor` (1, 2, 4 or 8) times the host rate.
-        It compounds into the band-pass state once per sample, so a raised
-        rate takes its root to keep the same growth per second, and so the
+        It compounds into the band-pass state once per sample, so an
+        oversampled rate takes its root to keep the same growth per second, and so the
         same resonance. The roots are 1.04^(1/2), 1.04^(1/4) and 1.04^(1/8),
         rounded to float (a test recomputes them). */
     static float saturationGainAt (int factor) noexcept
@@ -83,14 +83,14 @@ struct StateVariableFilter
                                     samplePeriod, saturationGain);
     }
 
-    /** The two tangents' arguments of raisedCoefficients: the host-rate
-        filter's and the raised one's. */
-    struct RaisedTanArguments
+    /** The two tangents' arguments of oversampledCoefficients: the host-rate
+        filter's and the oversampled one's. */
+    struct OversampledTanArguments
     {
-        double host, raised;
+        double host, oversampled;
     };
 
-    static RaisedTanArguments raisedTanArguments (float cutoffHz, float hostSamplePeriod, int factor, float maxCutoffHz) noexcept
+    static OversampledTanArguments oversampledTanArguments (float cutoffHz, float hostSamplePeriod, int factor, float maxCutoffHz) noexcept
     {
         constexpr double pi = 3.1415926535897932384626433832795;
 
@@ -100,17 +100,17 @@ struct StateVariableFilter
     }
 
     /** Coefficients for running at `factor` times the host rate, with the
-        tangent, the Nyquist guard and the saturation gain of the raised rate.
+        tangent, the Nyquist guard and the saturation gain of the oversampled rate.
         The saturation gain feeds the band-pass state every sample, which
         takes damping away in proportion to the rate; the damping here is
         chosen so the effective resonance is the host-rate filter's, so a
-        cutoff and resonance sound alike at any factor. hostTan and raisedTan
-        are tanDouble of raisedTanArguments. */
-    static FilterCoefficients raisedCoefficientsFromTans (double hostTan, double raisedTan, float resonance, int factor) noexcept
+        cutoff and resonance sound alike at any factor. hostTan and oversampledTan
+        are tanDouble of oversampledTanArguments. */
+    static FilterCoefficients oversampledCoefficientsFromTans (double hostTan, double oversampledTan, float resonance, int factor) noexcept
     {
         constexpr double k = 1.04;
 
-        const double kRaised = (double) saturationGainAt (factor);
+        const double kOversampled = (double) saturationGainAt (factor);
         const double q = (double) resonance * (double) resonance * 9.5 + 0.5;
         const double r = 1.0 / (q * 2.0);
 
@@ -120,25 +120,25 @@ struct StateVariableFilter
         const double detune = std::sqrt (2.0 * k / (1.0 + k));
         const double damping = ((1.0 - k) * (1.0 + 2.0 * gHost * gHost) + 4.0 * r * gHost) / (2.0 * (1.0 + k) * gHost * detune);
 
-        // The same effective cutoff, prewarped at the raised rate, and the damping that gives it.
-        const double effective = raisedTan * detune;
-        const double g = effective * std::sqrt ((1.0 + kRaised) / (2.0 * kRaised));
-        const double rRaised = (2.0 * (1.0 + kRaised) * effective * damping - (1.0 - kRaised) * (1.0 + 2.0 * g * g)) / (4.0 * g);
+        // The same effective cutoff, prewarped at the oversampled rate, and the damping that gives it.
+        const double effective = oversampledTan * detune;
+        const double g = effective * std::sqrt ((1.0 + kOversampled) / (2.0 * kOversampled));
+        const double rOversampled = (2.0 * (1.0 + kOversampled) * effective * damping - (1.0 - kOversampled) * (1.0 + 2.0 * g * g)) / (4.0 * g);
 
         FilterCoefficients c;
-        c.r = (float) rRaised;
-        c.h = (float) (1.0 / (2.0 * rRaised * g + 1.0 + g * g));
-        c.twoRPlusG = (float) (2.0 * rRaised + g);
+        c.r = (float) rOversampled;
+        c.h = (float) (1.0 / (2.0 * rOversampled * g + 1.0 + g * g));
+        c.twoRPlusG = (float) (2.0 * rOversampled + g);
         c.g = (float) g;
-        c.saturationGain = (float) kRaised;
+        c.saturationGain = (float) kOversampled;
         return c;
     }
 
-    static FilterCoefficients raisedCoefficients (float cutoffHz, float resonance, float hostSamplePeriod, int factor,
+    static FilterCoefficients oversampledCoefficients (float cutoffHz, float resonance, float hostSamplePeriod, int factor,
                                                   float maxCutoffHz) noexcept
     {
-        const auto arguments = raisedTanArguments (cutoffHz, hostSamplePeriod, factor, maxCutoffHz);
-        return raisedCoefficientsFromTans (tanDouble (arguments.host), tanDouble (arguments.raised), resonance, factor);
+        const auto arguments = oversampledTanArguments (cutoffHz, hostSamplePeriod, factor, maxCutoffHz);
+        return oversampledCoefficientsFromTans (tanDouble (arguments.host), tanDouble (arguments.oversampled), resonance, factor);
     }
 
     /** One sample. The state advances whatever the type, so switching type
@@ -164,7 +164,7 @@ struct StateVariableFilter
 };
 
 /** The filter for a left/right pair. The two channels ride in one register so
-    a single tanh serves both; the arithmetic per lane is exactly that of
+    a single tanh serves both; the arithmetic per element is exactly that of
     StateVariableFilter::process. Load the states, run a stretch of samples,
     store them back: in between they never leave registers. */
 class StereoStateVariableFilter
@@ -200,13 +200,13 @@ public:
 
         switch (type)
         {
-            case lowPass:  return lanesOf (lp);
-            case highPass: return lanesOf (hp);
-            case bandPass: return lanesOf (bp);
+            case lowPass:  return stereoOf (lp);
+            case highPass: return stereoOf (hp);
+            case bandPass: return stereoOf (bp);
             case notch:
             {
                 const __m128d half = _mm_set1_pd (0.5);
-                return lanesOf (_mm_cvtpd_ps (_mm_add_pd (_mm_mul_pd (_mm_cvtps_pd (lp), half),
+                return stereoOf (_mm_cvtpd_ps (_mm_add_pd (_mm_mul_pd (_mm_cvtps_pd (lp), half),
                                                           _mm_mul_pd (_mm_cvtps_pd (hp), half))));
             }
             default:       return { 0.0f, 0.0f };
@@ -214,7 +214,7 @@ public:
     }
 
 private:
-    static StereoSample lanesOf (__m128 v) noexcept
+    static StereoSample stereoOf (__m128 v) noexcept
     {
         return { _mm_cvtss_f32 (v), _mm_cvtss_f32 (_mm_shuffle_ps (v, v, 1)) };
     }

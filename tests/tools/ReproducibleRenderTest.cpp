@@ -114,7 +114,7 @@ TEST (ReproducibleRender, SameAtEveryBlockSizeInEveryInstanceOnEveryMachine)
     for (const auto& preset : presets)
         renders.push_back ({ preset.getFileNameWithoutExtension(), preset });
 
-    // The raised rates run paths of their own (the half-band stages, the 2x
+    // The oversampled rates run paths of their own (the half-band stages, the 2x
     // band guard, the filter's coefficients between host samples): a few
     // driven, resonant sounds hold their bits too.
     const auto presetFile = [] (const char* name) { return juce::File (QUILLMOOR_PRESETS_DIR).getChildFile (juce::String (name) + ".qmp"); };

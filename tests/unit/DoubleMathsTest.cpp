@@ -43,14 +43,14 @@ struct TanSweep
     void check (double x)
     {
         const double scalar = tanDouble (x);
-        // Beside a neighbour on each other path, so every lane takes its own steps.
+        // Beside a neighbour on each other path, so every element takes its own steps.
         for (const double neighbour : { 0.1, 0.7, 1.2, 1.5707963 })
         {
             double pair[] { neighbour, x };
             tanOfEach (pair, pair, 2);
             if (bitsOfDouble (pair[1]) != bitsOfDouble (scalar) && ++mismatches <= 5)
                 ADD_FAILURE() << std::hexfloat << "tanDouble(" << x << ") = " << scalar << " but beside " << neighbour
-                              << " the lanes give " << pair[1];
+                              << " the vector form gives " << pair[1];
         }
 
         const double error = ulpError (scalar, std::tan ((long double) x));

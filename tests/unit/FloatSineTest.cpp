@@ -88,7 +88,7 @@ void check (const std::vector<float>& inputs, const std::vector<float>& drives, 
 }
 
 /** Every stride-th pattern, in runs of consecutive ones so that neighbouring
-    lanes mostly share a range and sometimes straddle one. */
+    elements mostly share a range and sometimes straddle one. */
 Tally sweep (bool measure)
 {
     const auto stride = sweepStride ("QUILLMOOR_SINE_STRIDE", 97);
@@ -157,7 +157,7 @@ TEST (FloatSine, SpecialValues)
     {
         EXPECT_TRUE (sameResult (s.expected, sineFloat (s.x))) << std::hexfloat << s.x;
 
-        // Each in every lane position of a run of five, the rest quiet.
+        // Each in every element's place in a run of five, the rest quiet.
         for (int position = 0; position < 5; ++position)
         {
             std::vector<float> inputs (5, 0.25f), out (5);
@@ -173,7 +173,7 @@ TEST (FloatSine, SpecialValues)
 
 TEST (FloatSine, DrivenAudioMixedLanesAndOddLengths)
 {
-    // Drives of 1 to 15 on audio-like values; now and then a lane that is
+    // Drives of 1 to 15 on audio-like values; now and then an element that is
     // silent, huge, infinite or NaN beside the others; run lengths that leave
     // a tail; and the processor's in-place use.
     juce::Random random (5);

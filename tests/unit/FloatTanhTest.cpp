@@ -23,14 +23,14 @@ namespace
 {
 constexpr std::int64_t maxUlpError = 1;
 
-/** tanh of x from each vector form, in a lane beside `neighbour`, which must
-    not change it: the high half of tanhLanes and the low pair of
+/** tanh of x from each vector form, in an element beside `neighbour`, which must
+    not change it: the high half of tanhOfFour and the low pair of
     tanhLowPair. Without the vector forms, just tanhFloat. */
 std::array<float, 2> tanhBeside (float x, float neighbour)
 {
 #if QUILLMOOR_FLOAT_TANH_SSE2
-    const __m128 lanes = tanhLanes (_mm_setr_ps (neighbour, neighbour, x, neighbour));
-    return { _mm_cvtss_f32 (_mm_movehl_ps (lanes, lanes)),
+    const __m128 four = tanhOfFour (_mm_setr_ps (neighbour, neighbour, x, neighbour));
+    return { _mm_cvtss_f32 (_mm_movehl_ps (four, four)),
              _mm_cvtss_f32 (tanhLowPair (_mm_setr_ps (x, neighbour, neighbour, neighbour))) };
 #else
     juce::ignoreUnused (neighbour);
@@ -58,10 +58,10 @@ void check (float x, bool measure, SweepResult& result)
         ADD_FAILURE() << std::hexfloat << "tanhFloat is not odd at " << x;
 
     for (const float neighbour : neighbours)
-        for (const float lanes : tanhBeside (x, neighbour))
-            if (! sameResult (scalar, lanes) && ++result.mismatches <= 5)
+        for (const float vector : tanhBeside (x, neighbour))
+            if (! sameResult (scalar, vector) && ++result.mismatches <= 5)
                 ADD_FAILURE() << std::hexfloat << "tanhFloat(" << x << ") = " << scalar << " but beside " << neighbour
-                              << " the lanes give " << lanes;
+                              << " the vector forms give " << vector;
 
     if (measure && ! std::isnan (x))
     {
@@ -121,19 +121,19 @@ TEST (FloatTanh, PathEdgesAndSpecialValues)
     for (const auto& s : specials)
     {
         EXPECT_TRUE (sameResult (s.expected, tanhFloat (s.x))) << std::hexfloat << s.x;
-        for (const float lanes : tanhBeside (s.x, 2.0f))
-            EXPECT_TRUE (sameResult (s.expected, lanes)) << std::hexfloat << s.x;
+        for (const float vector : tanhBeside (s.x, 2.0f))
+            EXPECT_TRUE (sameResult (s.expected, vector)) << std::hexfloat << s.x;
     }
 
     EXPECT_TRUE (std::isnan (tanhFloat (NAN)));
-    for (const float lanes : tanhBeside (NAN, 0.0f))
-        EXPECT_TRUE (std::isnan (lanes));
+    for (const float vector : tanhBeside (NAN, 0.0f))
+        EXPECT_TRUE (std::isnan (vector));
 }
 
 #if QUILLMOOR_FLOAT_TANH_SSE2
 TEST (FloatTanh, EachLaneGivesWhatTanhFloatGives)
 {
-    // Lanes that saturate, overflow the rational or are not numbers must leave
+    // Elements that saturate, overflow the rational or are not numbers must leave
     // their neighbours (zeros and tiny values included) exactly as on their own.
     const float picks[] { 0.0f, -0.0f, 0x1p-140f, -0x1p-60f, 0x1p-30f, 0.05f, -0.17f, 0.3f, -0.9f, 1.5f, -30.0f, INFINITY, -INFINITY, NAN };
     juce::Random random (11);
@@ -147,10 +147,10 @@ TEST (FloatTanh, EachLaneGivesWhatTanhFloatGives)
                 x = random.nextBool() ? picks[random.nextInt ((int) std::size (picks))]
                                       : (random.nextFloat() - 0.5f) * (random.nextBool() ? 0.3f : 6.0f);
 
-            _mm_store_ps (out, tanhLanes (_mm_load_ps (in)));
+            _mm_store_ps (out, tanhOfFour (_mm_load_ps (in)));
 
-            for (int lane = 0; lane < 4; ++lane)
-                ASSERT_TRUE (sameResult (tanhFloat (in[lane]), out[lane])) << std::hexfloat << in[lane] << mode;
+            for (int element = 0; element < 4; ++element)
+                ASSERT_TRUE (sameResult (tanhFloat (in[element]), out[element])) << std::hexfloat << in[element] << mode;
         }
     };
 

@@ -115,13 +115,13 @@ double aliasToTotal (int frequency, int oversampling)
 /** Drive 0 and the filter as open as it goes while staying linear and
     flat: a high-pass at 500 Hz without resonance. Lower, the filter's
     saturation gain outweighs its damping and it rings; a low-pass at 18 kHz
-    is a different curve at a raised rate, since at the host rate its zero
+    is a different curve at a oversampled rate, since at the host rate its zero
     sits at Nyquist. */
 const ParameterValues cleanSettings { { "Drive", 0.0f }, { "Filter_Type", 1.0f }, { "Cutoff", 500.0f }, { "Dry_Wet_Mix", 100.0f } };
 
 /** A level at which the shaper and the filter's saturation are as good as
     linear. Louder, the filter's tanh, which acts once per sample, bends a
-    resonance differently at a raised rate. */
+    resonance differently at a oversampled rate. */
 constexpr float quiet = 0.001f;
 
 /** Third-octave centres from 20 Hz to 18 kHz. */
@@ -146,8 +146,8 @@ double gainDb (const BlockSettings& settings, int frequency, float level)
 double worstDeviationFromOff (ParameterValues values, int oversampling, int highest, float level, double range = 1000.0)
 {
     auto settings = settingsWith (values);
-    auto raisedSettings = settings;
-    raisedSettings[Param::oversampling] = (float) oversampling;
+    auto oversampledSettings = settings;
+    oversampledSettings[Param::oversampling] = (float) oversampling;
 
     std::vector<std::pair<double, double>> gains;
     double peak = -1000.0;
@@ -155,14 +155,14 @@ double worstDeviationFromOff (ParameterValues values, int oversampling, int high
     {
         if (frequency > highest)
             break;
-        gains.emplace_back (gainDb (settings, frequency, level), gainDb (raisedSettings, frequency, level));
+        gains.emplace_back (gainDb (settings, frequency, level), gainDb (oversampledSettings, frequency, level));
         peak = std::max (peak, gains.back().first);
     }
 
     double worst = 0.0;
-    for (const auto& [off, raised] : gains)
+    for (const auto& [off, oversampled] : gains)
         if (off > peak - range)
-            worst = std::max (worst, std::abs (raised - off));
+            worst = std::max (worst, std::abs (oversampled - off));
     return worst;
 }
 } // namespace
@@ -315,7 +315,7 @@ TEST (Oversampling, ProcessorTellsTheHostTheNewLatency)
 
 TEST (Oversampling, BandGuardsVectorSumsAreItsScalarSumsBitForBit)
 {
-    // The 2x guard sums its taps four at a time in one vector; each lane must
+    // The 2x guard sums its taps four at a time in one vector; each element must
     // take exactly the scalar steps, whatever the signal's magnitude and sign,
     // or the sound at 2x would depend on the build.
     constexpr int taps = ShaperBandGuard::numTaps;
