@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/BlockSettings.h"
-#include "engine/LfoSeeds.h"
+#include "params/BlockSettings.h"
+#include "params/LfoSeeds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

@@ -6,7 +6,7 @@
 
 #include "BenchmarkSettings.h"
 #include "LiteralChain.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +80,7 @@ void applySettings (QuillmoorAudioProcessor& processor, const Case& c)
     // start-up preset a new instance loads (the bank's Dazar_Avo with its
     // cable, or the user's own User_Default), so a figure means the same on
     // every machine.
-    PresetState::initialiseParameters (processor.apvts, true);
+    PresetState::initialiseParameters (processor.apvts, PresetState::Gestures::none);
     for (const auto& [id, value] : *c.settings)
         setParameter (processor, id, value);
     setParameter (processor, "Oversampling", (float) c.oversampling);

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/EditorFactory.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Preferences.h"
 
 namespace quillmoor
@@ -65,6 +66,11 @@ void QuillmoorAudioProcessorEditor::resized()
         if (opened)
             prefs->saveIfNeeded();
     }
+}
+
+juce::AudioProcessorEditor* createEditorFor (QuillmoorAudioProcessor& processor)
+{
+    return new QuillmoorAudioProcessorEditor (processor);
 }
 
 } // namespace quillmoor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DiscreteValues.h"
+#include "params/DiscreteValues.h"
 #include "engine/FloatSine.h"
 #include "engine/SampleHoldState.h"
 
@@ -26,9 +26,6 @@ inline float sampleAndHold (SampleHoldState& s, float y, int holdLength) noexcep
 
     return s.held;
 }
-
-/** From this many steps per unit up, the quantiser passes the signal untouched. */
-constexpr int quantiserOffLevels = 16;
 
 /** Amplitude quantiser with `levels` steps per unit; quantiserOffLevels or more is off.
     Zero passes untouched so silence stays exact silence. */

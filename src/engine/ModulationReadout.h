@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ModTargets.h"
+#include "params/ModTargets.h"
 
 #include <array>
 #include <atomic>

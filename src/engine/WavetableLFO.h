@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DiscreteValues.h"
+#include "params/DiscreteValues.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 #include "gui/LFORateControl.h"
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "gui/LookAndFeel.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "gui/MultiIconToggleControl.h"
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "gui/WheelStep.h"
 
 namespace tswk::gui

@@ -1,5 +1,5 @@
 #include "gui/WaveformSelector.h"
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "gui/LookAndFeel.h"
 #include "gui/WheelStep.h"
 #include "resources/Resources.h"

@@ -5,8 +5,8 @@
 #include "gui/MultiIconToggleControl.h"
 #include "gui/TswkKnob.h"
 #include "gui/WaveformSelector.h"
-#include "editor/EditorContext.h"
-#include "engine/ModTargets.h"
+#include "plugin/EditorContext.h"
+#include "params/ModTargets.h"
 #include "engine/ModulationReadout.h"
 #include "panel/PatchPoints.h"
 

@@ -1,6 +1,6 @@
-#include "editor/Footer.h"
+#include "panel/Footer.h"
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "resources/Resources.h"
 #include "state/PresetLibrary.h"
 
@@ -103,7 +103,7 @@ void Footer::updatePresetName (const juce::String& name)
     if (errorMessage.isNotEmpty())
     {
         // Signed difference survives the millisecond counter wrapping round.
-        const auto remaining = (juce::int32) (errorDeadline - juce::Time::getMillisecondCounter());
+        const auto remaining = (juce::int32) (errorDeadline - clock());
 
         if (remaining > 0)
         {
@@ -149,7 +149,7 @@ void Footer::reportResult (const juce::Result& result)
     }
 
     errorMessage = result.getErrorMessage();
-    errorDeadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, errorDisplayMilliseconds);
+    errorDeadline = clock() + (juce::uint32) juce::jmax (0, errorDisplayMilliseconds);
 }
 
 //==============================================================================
@@ -362,7 +362,9 @@ void Footer::saveCurrentStateAsDefault()
 
 void Footer::initialiseParameters()
 {
-    PresetState::initialiseParameters (context.parameters, juce::PluginHostType().isAbletonLive());
+    PresetState::initialiseParameters (context.parameters, juce::PluginHostType().isAbletonLive()
+                                                               ? PresetState::Gestures::none
+                                                               : PresetState::Gestures::aroundEachChange);
 }
 
 void Footer::randomiseParameters()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorContext.h"
+#include "plugin/EditorContext.h"
 #include "gui/IconButtonControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +32,11 @@ public:
 
     /** How long a failure stays on the preset button. */
     static inline int errorDisplayMilliseconds = 3000;
+
+    /** What that time is read from: the system's millisecond counter, or a
+        test's own clock. */
+    using MillisecondClock = juce::uint32 (*)();
+    static inline MillisecondClock clock = &juce::Time::getMillisecondCounter;
 
     // Menus, shown asynchronously in this footer's look; item actions run after the menu has closed.
     void showPresetMenu();

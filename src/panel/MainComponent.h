@@ -1,13 +1,13 @@
 #pragma once
 
-#include "editor/Footer.h"
+#include "panel/Footer.h"
 #include "gui/LookAndFeel.h"
 #include "gui/ModuleBackground.h"
 #include "panel/ControlGroups.h"
 #include "panel/ModulationView.h"
 
-#include "editor/EditorContext.h"
-#include "engine/ModTargets.h"
+#include "plugin/EditorContext.h"
+#include "params/ModTargets.h"
 
 #include <array>
 #include <optional>

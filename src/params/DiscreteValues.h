@@ -16,6 +16,10 @@ enum LfoWave : int { sine = 0, square, risingRamp, fallingRamp, triangle, random
 
 enum ModSource : int { modSourceNone = 0, modSourceLfo1 = 1, modSourceLfo2 = 2, modSourceLfoMix = 3 };
 
+/** From this many quantiser steps per unit up (the Bits parameter's top),
+    the lo-fi stage's quantiser passes the signal untouched: "Off". */
+constexpr int quantiserOffLevels = 16;
+
 /** Synced LFO rates, index 0 ("8 BARS") to 17 ("1/128"). */
 constexpr int numSyncedRates = 18;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BlockSettings.h"
+#include "params/BlockSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

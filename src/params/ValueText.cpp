@@ -1,6 +1,6 @@
-#include "engine/ValueText.h"
+#include "params/ValueText.h"
 
-#include "engine/LoFi.h"
+#include "params/DiscreteValues.h"
 
 #include <cmath>
 #include <initializer_list>

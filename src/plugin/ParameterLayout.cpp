@@ -1,5 +1,5 @@
-#include "engine/ParameterLayout.h"
-#include "engine/ValueText.h"
+#include "plugin/ParameterLayout.h"
+#include "params/ValueText.h"
 
 namespace quillmoor
 {

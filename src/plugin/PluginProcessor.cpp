@@ -1,6 +1,6 @@
-#include "engine/PluginProcessor.h"
-#include "editor/PluginEditor.h"
-#include "engine/ParameterLayout.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/EditorFactory.h"
+#include "plugin/ParameterLayout.h"
 #include "state/Preferences.h"
 #include "state/FactoryBank.h"
 #include "state/PresetLibrary.h"
@@ -148,7 +148,7 @@ Transport QuillmoorAudioProcessor::readPlayHead() const
 
 juce::AudioProcessorEditor* QuillmoorAudioProcessor::createEditor()
 {
-    return new QuillmoorAudioProcessorEditor (*this);
+    return createEditorFor (*this);
 }
 
 bool QuillmoorAudioProcessor::hasEditor() const { return true; }
@@ -233,7 +233,7 @@ void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // thread's own preset work: there the timer loads it instead.
     if (isOnMessageThread())
         applyPendingProgram();
-    writeStateBlob (apvts, presetState.name(), lfoSeeds(), destData);
+    writeStateBlob (apvts, presetState.name(), *this, destData);
 }
 
 void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -250,8 +250,3 @@ void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInB
 }
 
 } // namespace quillmoor
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new quillmoor::QuillmoorAudioProcessor();
-}

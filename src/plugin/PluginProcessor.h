@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/EditorContext.h"
-#include "engine/BlockSettings.h"
+#include "plugin/EditorContext.h"
+#include "params/BlockSettings.h"
 #include "engine/Engine.h"
-#include "engine/RawParameterPointers.h"
+#include "params/RawParameterPointers.h"
 #include "state/PresetState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -74,7 +74,7 @@ public:
     BlockSettings currentSettings() const noexcept { return rawParameters.read(); }
 
     /** For wrappers that keep the parameter values themselves (the DPF-built
-        LV2 and CLAP in src/dpf/): the same preparation and blocks as
+        LV2 and CLAP in plugin/dpf/): the same preparation and blocks as
         prepareToPlay and processBlock, at the wrapper's values and transport.
         prepareWith runs where prepareToPlay does; processWith and latencyFor
         on the audio thread. */

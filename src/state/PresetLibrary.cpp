@@ -1,6 +1,6 @@
 #include "state/PresetLibrary.h"
 #include "state/PlainXml.h"
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 
 #include <cmath>
 #include <limits>
@@ -233,15 +233,15 @@ juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTr
     return loadPresetData (bytes.getData(), bytes.getSize(), apvts, seedStore);
 }
 
-juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file, std::optional<LfoSeeds> seeds)
+juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file, const LfoSeedStore* seeds)
 {
     const auto xml = state.createXml();
 
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset data supplied, failed to save preset.");
 
-    if (seeds.has_value())
-        xml->setAttribute (lfoSeedsTag, lfoSeedsToText (*seeds));
+    if (seeds != nullptr)
+        xml->setAttribute (lfoSeedsTag, lfoSeedsToText (seeds->lfoSeeds()));
 
     // The preset folder is made on first use, not when an instance is built.
     file.getParentDirectory().createDirectory();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LfoSeeds.h"
+#include "params/LfoSeeds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,15 +35,6 @@ juce::String presetNameOf (const juce::File&);
 
 juce::File getDefaultPresetFile();
 
-/** Keeps the seeds of the LFOs' random waves, which presets and saved states
-    carry along with the parameters. */
-struct LfoSeedStore
-{
-    virtual ~LfoSeedStore() = default;
-    virtual LfoSeeds lfoSeeds() const = 0;
-    virtual void setLfoSeeds (const LfoSeeds&) = 0;
-};
-
 /** Attribute of a saved state's root element that holds the LFO seeds: one
     whole number per LFO, separated by a space. An attribute, so the children
     stay as they were and readers that do not know it pass it by. */
@@ -69,9 +60,10 @@ juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTr
 /** The same from a preset file's bytes (the factory bank's, for one). */
 juce::Result loadPresetData (const void* data, size_t size, juce::AudioProcessorValueTreeState&, LfoSeedStore* seeds = nullptr);
 
-/** Writes the tree, with the seeds when given, as indented XML through a
-    temporary file, so a failed write leaves an existing preset intact. */
-juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file, std::optional<LfoSeeds> seeds = std::nullopt);
+/** Writes the tree, with the seeds of `seeds` when one is given, as
+    indented XML through a temporary file, so a failed write leaves an
+    existing preset intact. */
+juce::Result savePresetFile (const juce::ValueTree& state, const juce::File& file, const LfoSeedStore* seeds = nullptr);
 
 /** Names of the presets in the folder, in natural order (a1, B2, b10). */
 juce::StringArray getPresetNames();

@@ -189,20 +189,19 @@ juce::Result PresetState::load (const juce::File& file, juce::AudioProcessorValu
 
 juce::Result PresetState::save (juce::AudioProcessorValueTreeState& apvts, const juce::File& file)
 {
-    return savePresetFile (apvts.copyState(), file,
-                           seeds != nullptr ? std::optional<LfoSeeds> (seeds->lfoSeeds()) : std::nullopt);
+    return savePresetFile (apvts.copyState(), file, seeds);
 }
 
-void PresetState::initialiseParameters (juce::AudioProcessorValueTreeState& apvts, bool hostIsAbletonLive)
+void PresetState::initialiseParameters (juce::AudioProcessorValueTreeState& apvts, Gestures gestures)
 {
     for (auto* parameter : apvts.processor.getParameters())
     {
-        if (! hostIsAbletonLive)
+        if (gestures == Gestures::aroundEachChange)
             parameter->beginChangeGesture();
 
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
-        if (! hostIsAbletonLive)
+        if (gestures == Gestures::aroundEachChange)
             parameter->endChangeGesture();
     }
 }

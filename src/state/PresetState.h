@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "state/PresetLibrary.h"
 #include "state/PresetList.h"
 
@@ -83,9 +83,14 @@ struct PresetState
     /** Saves the current state as the one new instances start from. */
     juce::Result saveAsDefault (juce::AudioProcessorValueTreeState&);
 
-    /** Every parameter back to its default, as the host's gestures (Ableton
-        Live gets no gestures). The name stays. */
-    static void initialiseParameters (juce::AudioProcessorValueTreeState&, bool hostIsAbletonLive);
+    /** How a change made outside a control reaches the host: inside a begin
+        and end gesture of its own, or bare, where there is no host to tell
+        (tools, a new instance) or the host is Ableton Live, which takes a
+        reset's gestures badly. */
+    enum class Gestures { aroundEachChange, none };
+
+    /** Every parameter back to its default. The name stays. */
+    static void initialiseParameters (juce::AudioProcessorValueTreeState&, Gestures);
 
 private:
     juce::Result step (juce::AudioProcessorValueTreeState&, int direction);

@@ -7,7 +7,7 @@ namespace quillmoor
 
 const juce::Identifier presetNameTag { "Preset_Name" };
 
-void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::String& presetName, const LfoSeeds& seeds,
+void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::String& presetName, const LfoSeedStore& seeds,
                      juce::MemoryBlock& destination)
 {
     // copyState flushes the latest parameter values into the tree under the
@@ -17,7 +17,7 @@ void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::Stri
     if (xml == nullptr)
         xml = std::make_unique<juce::XmlElement> (apvts.state.getType());
 
-    xml->setAttribute (lfoSeedsTag, lfoSeedsToText (seeds));
+    xml->setAttribute (lfoSeedsTag, lfoSeedsToText (seeds.lfoSeeds()));
     auto* nameElement = xml->createNewChildElement (presetNameTag.toString());
     nameElement->setAttribute (presetNameTag, presetName);
 

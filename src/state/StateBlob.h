@@ -13,7 +13,7 @@ extern const juce::Identifier presetNameTag;
 
 /** Writes the parameter tree, the LFO seeds (an attribute of the root) and
     the preset name (the last child) as the framework's binary XML blob. */
-void writeStateBlob (juce::AudioProcessorValueTreeState&, const juce::String& presetName, const LfoSeeds&,
+void writeStateBlob (juce::AudioProcessorValueTreeState&, const juce::String& presetName, const LfoSeedStore&,
                      juce::MemoryBlock& destination);
 
 /** The element in a blob written in the framework's binary XML wrapper (a

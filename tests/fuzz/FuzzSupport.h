@@ -4,7 +4,7 @@
 // one), JUCE started once, and checks that end the run with abort(), which
 // libFuzzer reports as a crash and keeps the input that caused it.
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/StateBlob.h"
 
 #include <juce_events/juce_events.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestHelpers.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "gui/IconButtonControl.h"
 #include "gui/LFORateControl.h"
 #include "gui/LookAndFeel.h"

@@ -2,7 +2,7 @@
 
 #include "GuiTestHelpers.h"
 #include "hosting/MessagePump.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "gui/IconButtonControl.h"
 #include "gui/LFORateControl.h"
 #include "gui/LookAndFeel.h"

@@ -5,7 +5,7 @@
 
 #include "GuiTestHelpers.h"
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "hosting/RealTimeAudio.h"
 #include "support/ProcessorHelpers.h"
 #include "support/RealPointer.h"
@@ -133,6 +133,23 @@ struct PaintProbe : juce::Component
     void paint (juce::Graphics&) override { ++paints; }
     int paints = 0;
 };
+
+/** Pumps until the window has painted once and then stayed unpainted for
+    six of the panel's timer ticks in a row, so that a late expose on a busy
+    machine restarts the wait instead of being counted. A window that keeps
+    painting (a cable's animation) is taken as settled after a second. */
+void waitUntilSettled (const PaintProbe& probe)
+{
+    for (int i = 0; i < 200 && probe.paints == 0; ++i)
+        EditorWindow::pump (50);
+
+    for (int step = 0, quietSteps = 0; step < 20 && quietSteps < 6; ++step)
+    {
+        const int before = probe.paints;
+        EditorWindow::pump (50);
+        quietSteps = probe.paints == before ? quietSteps + 1 : 0;
+    }
+}
 
 void doubleClick (const EditorWindow& window, juce::Point<float> position)
 {
@@ -283,11 +300,8 @@ TEST (EditorWindow, AnIdleEditorPaintsNothing)
     probe.setBounds (window.editor->getLocalBounds());
     probe.repaint();
 
-    // Wait for the window to settle, however slow the machine.
-    for (int i = 0; i < 100 && probe.paints == 0; ++i)
-        EditorWindow::pump (50);
+    waitUntilSettled (probe);
     ASSERT_GT (probe.paints, 0);
-    EditorWindow::pump (300);
 
     probe.paints = 0;
     EditorWindow::pump (1000); // 20 ticks of the panel's timer
@@ -306,10 +320,7 @@ int paintsOver (EditorWindow& window, int milliseconds)
     window.editor->addAndMakeVisible (probe);
     probe.setBounds (window.editor->getLocalBounds());
     probe.repaint();
-
-    for (int i = 0; i < 100 && probe.paints == 0; ++i)
-        EditorWindow::pump (50);
-    EditorWindow::pump (300);
+    waitUntilSettled (probe);
 
     probe.paints = 0;
     EditorWindow::pump (milliseconds);
@@ -322,7 +333,7 @@ int paintsOver (EditorWindow& window, int milliseconds)
 TEST (EditorWindow, WithAudioRunningButNoCableNothingPaints)
 {
     QuillmoorAudioProcessor processor;
-    PresetState::initialiseParameters (processor.apvts, true); // no start-up cable
+    PresetState::initialiseParameters (processor.apvts, PresetState::Gestures::none); // no start-up cable
     setParameters (processor, { { "Cutoff_Mod_Depth", 0.8f }, { "LFO_1_Rate", 9.0f } });
     EditorWindow window (processor);
     const RealTimeAudio audio (processor);

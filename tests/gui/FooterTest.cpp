@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestHelpers.h"
-#include "editor/Footer.h"
+#include "panel/Footer.h"
 #include "panel/MainComponent.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/FactoryBank.h"
 #include "state/PresetLibrary.h"
 
@@ -30,7 +30,6 @@ struct FooterTest : ::testing::Test
     void TearDown() override
     {
         presetsDirectory().deleteRecursively();
-        Footer::errorDisplayMilliseconds = 3000;
     }
 
     /** Writes a preset whose cutoff is `cutoff`. */
@@ -336,7 +335,7 @@ TEST_F (FooterTest, SettingsMenuHasSixEntriesEndingWithTheVersion)
     ASSERT_EQ (entries.size(), 6u);
 
     const char* texts[] { "INITIALIZE PARAMETERS", "SAVE CURRENT STATE AS DEFAULT", "OPEN PRESETS DIRECTORY",
-                          "SHOW PREFERENCES FILE", "OVERSAMPLING", "QUILLMOOR V 1.4.0" };
+                          "SHOW PREFERENCES FILE", "OVERSAMPLING", "QUILLMOOR V " QUILLMOOR_PROJECT_VERSION };
 
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -543,13 +542,20 @@ TEST_F (FooterTest, FailedLoadIsShownOnThePresetButtonUntilItExpires)
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Good");
 
-    // Past its display time the failure gives way to the name.
-    Footer::errorDisplayMilliseconds = 400;
+    // Past its display time the failure gives way to the name, by the
+    // footer's clock, here one the test moves (from just below the counter's
+    // wrap, which must not matter).
+    static juce::uint32 now = 0xffffff00u;
+    const juce::ScopedValueSetter<Footer::MillisecondClock> testClock (Footer::clock, [] { return now; });
     footer.loadPresetAt (names, broken);
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
 
-    juce::Thread::sleep (500);
+    now += (juce::uint32) Footer::errorDisplayMilliseconds - 1;
+    footer.updatePresetName (processor.presetState.name());
+    EXPECT_EQ (footer.getPresetButton().getButtonText(), loadFailure);
+
+    now += 1;
     footer.updatePresetName (processor.presetState.name());
     EXPECT_EQ (footer.getPresetButton().getButtonText(), "Broken");
 }

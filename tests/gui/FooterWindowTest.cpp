@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/PresetLibrary.h"
 #include "support/RealPointer.h"
 
@@ -123,7 +123,7 @@ TEST_F (FooterWindow, SettingsMenuRunsTheChosenEntry)
 
     clickOnScreen (footer().getMenuButton());
     ASSERT_TRUE (pumpUntil ([] { return openMenuItem ("INITIALIZE PARAMETERS") != nullptr; }));
-    EXPECT_NE (openMenuItem ("QUILLMOOR V 1.4.0"), nullptr);
+    EXPECT_NE (openMenuItem ("QUILLMOOR V " QUILLMOOR_PROJECT_VERSION), nullptr);
     EXPECT_EQ (cutoff(), 800.0f);
 
     choose (*openMenuItem ("INITIALIZE PARAMETERS"));

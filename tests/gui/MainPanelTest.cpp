@@ -3,7 +3,7 @@
 #include "GuiTestHelpers.h"
 #include "hosting/MessagePump.h"
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/Preferences.h"
 #include "state/PresetLibrary.h"
 #include "resources/Resources.h"
@@ -102,7 +102,7 @@ TEST_F (MainPanel, EveryChildSitsWhereTheLayoutSays)
 TEST_F (MainPanel, CablesRunFromSourceJackToTargetJack)
 {
     // From the defaults, without the start-up preset's cable.
-    PresetState::initialiseParameters (processor.apvts, true);
+    PresetState::initialiseParameters (processor.apvts, PresetState::Gestures::none);
     MainComponent panel (processor.editorContext());
     EXPECT_FALSE (panel.cableEnds (ModTarget::cutoff).has_value());
 

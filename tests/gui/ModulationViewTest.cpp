@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestHelpers.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "gui/LookAndFeel.h"
 #include "gui/TswkKnob.h"
 #include "gui/ValuePopup.h"
@@ -25,7 +25,7 @@ struct ModulationDisplay : ::testing::Test
     void start (ParameterValues values)
     {
         // From the defaults, without the start-up preset's cable.
-        PresetState::initialiseParameters (processor.apvts, true);
+        PresetState::initialiseParameters (processor.apvts, PresetState::Gestures::none);
         setParameters (processor, values);
         processor.prepareToPlay (48000.0, blockSize);
     }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 using namespace quillmoor;
 
@@ -38,7 +38,7 @@ struct Values : ::testing::Test
 TEST_F (Values, PopupNamesTheControlThenTheParametersOwnText)
 {
     // From the defaults, without the start-up preset's cable.
-    PresetState::initialiseParameters (processor.apvts, true);
+    PresetState::initialiseParameters (processor.apvts, PresetState::Gestures::none);
     set ("Cutoff", 0.3f);
     popup().showFor (*panel().filterSection.cut.knob);
     EXPECT_TRUE (popup().isVisible());

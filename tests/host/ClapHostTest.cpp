@@ -1,7 +1,7 @@
 // Our small CLAP host, first against a third-party CLAP from Debian
 // (zam-plugins, also DPF-built), then against the built Quillmoor.clap.
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "support/ClapHost.h"
 #include "support/ProcessorHelpers.h"
 

@@ -9,7 +9,7 @@
 #include "support/ClapHost.h"
 #include "support/Lv2Module.h"
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "state/Preferences.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // format and the CLAP through our own small host, must show the same
 // plug-in, sound the same sample for sample, and take each other's saved state.
 
-#include "engine/PluginProcessor.h"
-#include "engine/ValueText.h"
+#include "plugin/PluginProcessor.h"
+#include "params/ValueText.h"
 #include "hosting/MessagePump.h"
 #include "state/FactoryBank.h"
 #include "render/Vst3HostState.h"
@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -252,7 +253,7 @@ const Sound sounds[] {
 juce::MemoryBlock blobFor (const Sound& sound)
 {
     QuillmoorAudioProcessor processor;
-    PresetState::initialiseParameters (processor.apvts, true); // from the defaults, not the start-up preset
+    PresetState::initialiseParameters (processor.apvts, PresetState::Gestures::none); // from the defaults, not the start-up preset
     setParameters (processor, sound.values);
     processor.setLfoSeeds ({ 12345u, 678910u });
     juce::MemoryBlock blob;
@@ -273,6 +274,33 @@ TEST (Lv2Bundle, LilvFindsThePlugInByItsOwnUri)
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, 2);
     EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+// The version is written once, in CMake's project(); every face of the
+// plug-in shows that one. (DPF's CLAP descriptor leaves its version empty.)
+TEST (Formats, EveryFormatShowsTheProjectsVersion)
+{
+    const auto parts = juce::StringArray::fromTokens (QUILLMOOR_PROJECT_VERSION, ".", "");
+    ASSERT_EQ (parts.size(), 3);
+    const int major = parts[0].getIntValue(), minor = parts[1].getIntValue(), patch = parts[2].getIntValue();
+
+    auto vst3 = PluginHost::describe();
+    ASSERT_NE (vst3, nullptr);
+    EXPECT_EQ (vst3->version, QUILLMOOR_PROJECT_VERSION);
+    EXPECT_EQ (QuillmoorAudioProcessor::versionString(), QUILLMOOR_PROJECT_VERSION);
+
+    // LV2 versions have no major number and call an odd minor one unstable:
+    // DPF writes a released major's minor version raised by two.
+    juce::String turtle;
+    for (const auto& ttl : Lv2Host::bundle().findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        turtle << ttl.loadFileAsString();
+    const auto numberAfter = [&] (const char* key)
+    {
+        const auto at = turtle.indexOf (key);
+        return at < 0 ? -1 : turtle.substring (at + (int) std::strlen (key)).trimStart().getIntValue();
+    };
+    EXPECT_EQ (numberAfter ("lv2:minorVersion"), major > 0 ? minor + 2 : minor);
+    EXPECT_EQ (numberAfter ("lv2:microVersion"), patch);
 }
 
 namespace

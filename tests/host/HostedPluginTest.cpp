@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "hosting/MessagePump.h"
 #include "support/PluginHost.h"
 
@@ -46,7 +46,7 @@ TEST (HostedPlugin, FactoryDescribesQuillmoor)
     EXPECT_EQ (description->name, "Quillmoor");
     EXPECT_EQ (description->descriptiveName, "Quillmoor");
     EXPECT_EQ (description->manufacturerName, "Tessaly_Works");
-    EXPECT_EQ (description->version, "1.4.0");
+    EXPECT_EQ (description->version, QUILLMOOR_PROJECT_VERSION);
     EXPECT_EQ (description->category, "Fx");
     EXPECT_EQ (description->pluginFormatName, "VST3");
     EXPECT_FALSE (description->isInstrument);

@@ -8,7 +8,7 @@
 // the automation stopped, a restored state must be exactly what is saved next.
 
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "hosting/MessagePump.h"
 #include "state/PresetLibrary.h"
 #include "state/StateBlob.h"

@@ -1,6 +1,6 @@
 #include "support/Lv2Module.h"
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 
 #include "lv2/atom.h"
 #include "lv2/buf-size.h"

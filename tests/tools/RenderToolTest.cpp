@@ -1,4 +1,4 @@
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "render/HostedSettings.h"
 #include "render/InputAudio.h"
 #include "render/PluginLoader.h"

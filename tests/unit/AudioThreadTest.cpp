@@ -257,6 +257,7 @@ TEST (AudioThread, EditorOpenAndAnimating)
     auto& view = editor->getMainComponent().modulationView;
 
     std::atomic<bool> running { true };
+    std::atomic<int> blocksPlayed { 0 };
     Watched watched;
     std::thread audioThread ([&]
     {
@@ -264,11 +265,15 @@ TEST (AudioThread, EditorOpenAndAnimating)
         while (running)
         {
             runBlocks (processor, audio, 512, watched);
+            ++blocksPlayed;
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     });
 
-    runMessageLoopFor (600);
+    // Until both sides have done enough, however slow the machine; the bound
+    // only keeps a broken editor from hanging the test.
+    for (int i = 0; i < 400 && (blocksPlayed <= 10 || view.getRepaintCount() <= 5); ++i)
+        runMessageLoopFor (50);
     running = false;
     audioThread.join();
 

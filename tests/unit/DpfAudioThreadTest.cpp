@@ -4,7 +4,7 @@
 // blocks (every switch's every value, Oversampling included, after heavy
 // modulation). Only the thread inside the plug-in's call is counted.
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 #include "support/AudioThreadCounts.h"
 #include "support/ClapHost.h"
 #include "support/ProcessorHelpers.h"

@@ -49,7 +49,7 @@ TEST (FactoryPresets, EachIsCompleteInRangeWrittenByTheLibraryAndSoundsFinite)
 
         // Byte for byte what the library itself writes.
         const juce::TemporaryFile rewritten (".qmp");
-        ASSERT_TRUE (savePresetFile (processor.apvts.copyState(), rewritten.getFile(), processor.lfoSeeds()).wasOk());
+        ASSERT_TRUE (savePresetFile (processor.apvts.copyState(), rewritten.getFile(), &processor).wasOk());
         EXPECT_EQ (rewritten.getFile().loadFileAsString(), file.loadFileAsString());
 
         processor.prepareToPlay (48000.0, 512);

@@ -162,7 +162,7 @@ TEST (ModulationReadout, UnpatchedTargetsShowTheirSetValues)
     EXPECT_TRUE (std::isnan (processor.editorContext().modulation->target (ModTarget::cutoff))) << "nothing played yet";
 
     // From the defaults: the start-up preset patches the cutoff.
-    PresetState::initialiseParameters (processor.apvts, true);
+    PresetState::initialiseParameters (processor.apvts, PresetState::Gestures::none);
     setParameters (processor, { { "Cutoff", 1234.0f }, { "Resonance", 42.0f }, { "Rate", 7.0f }, { "Bits", 9.0f }, { "Dry_Wet_Mix", 55.0f } });
     processor.prepareToPlay (44100.0, 256);
     auto audio = noise (1024);

@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST (ParameterTable, ProcessorHoldsEveryParameterInHostOrder)
 {
     // A new instance starts at the start-up preset; a reset brings the defaults.
     QuillmoorAudioProcessor processor;
-    quillmoor::PresetState::initialiseParameters (processor.apvts, true);
+    quillmoor::PresetState::initialiseParameters (processor.apvts, quillmoor::PresetState::Gestures::none);
     const auto& parameters = processor.getParameters();
 
     ASSERT_EQ (parameters.size(), (int) std::size (expectedParameters));

@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "state/PlainXml.h"
 #include "state/StateBlob.h"
 

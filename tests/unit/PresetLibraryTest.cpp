@@ -342,9 +342,9 @@ TEST_F (PresetLibrary, InitialiseParametersKeepsTheName)
     processor.presetState.setName ("Mine");
     setParameters (processor, { { "Cutoff", 300.0f }, { "Bits_Mod_Source", 3.0f }, { "Bits_Mod_Depth", 0.9f } });
 
-    for (bool live : { false, true })
+    for (auto gestures : { PresetState::Gestures::aroundEachChange, PresetState::Gestures::none })
     {
-        PresetState::initialiseParameters (processor.apvts, live);
+        PresetState::initialiseParameters (processor.apvts, gestures);
         EXPECT_EQ (value (processor, "Cutoff"), 11000.0f);
         EXPECT_EQ (value (processor, "Bits_Mod_Source"), 0.0f);
         EXPECT_EQ (value (processor, "Bits_Mod_Depth"), 0.0f);

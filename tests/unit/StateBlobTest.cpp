@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST (StateBlob, NewInstanceWritesDefaultsAndItsPresetName)
     EXPECT_TRUE (blobText (blob).endsWith ("<Preset_Name Preset_Name=\"Dazar_Avo\"/></Quillmoor>")) << blobText (blob);
 
     // Back at the defaults, unnamed.
-    quillmoor::PresetState::initialiseParameters (processor.apvts, true);
+    quillmoor::PresetState::initialiseParameters (processor.apvts, quillmoor::PresetState::Gestures::none);
     processor.presetState.setName ("INIT");
     processor.getStateInformation (blob);
 

@@ -1,5 +1,5 @@
-#include "engine/PluginProcessor.h"
-#include "engine/ValueText.h"
+#include "plugin/PluginProcessor.h"
+#include "params/ValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -56,8 +56,9 @@ check() { # check NAME COMMAND...
 # own objects are held to it.
 windows_engine_objects() {
     local objects=() name
-    for name in Engine DcBlocker FloatSine HalfBandStage Oversampler WavetableLFO PluginProcessor; do
-        objects+=("$(ls "$windows_build"/CMakeFiles/Quillmoor.dir/src/engine/"$name".cpp.o* 2> /dev/null | head -n 1)")
+    for name in engine/Engine engine/DcBlocker engine/FloatSine engine/HalfBandStage engine/Oversampler \
+                engine/WavetableLFO plugin/PluginProcessor; do
+        objects+=("$(ls "$windows_build"/src/CMakeFiles/quillmoor_"${name%%/*}".dir/"$name".cpp.o* 2> /dev/null | head -n 1)")
     done
     "$root/tests/engine-maths-symbols.sh" x86_64-w64-mingw32-nm "${objects[@]}"
 }

@@ -2,7 +2,7 @@
 // format the plug-in's own preset library writes. Used to build the factory
 // presets from a readable script.
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "render/ParameterSetting.h"
 #include "state/PresetLibrary.h"
 
@@ -41,7 +41,7 @@ int main (int argc, char** argv)
 
     quillmoor::QuillmoorAudioProcessor processor;
     // A new instance starts at the bank's start-up preset; presets start from the defaults.
-    quillmoor::PresetState::initialiseParameters (processor.apvts, true);
+    quillmoor::PresetState::initialiseParameters (processor.apvts, quillmoor::PresetState::Gestures::none);
 
     for (int i = 0; i < args.size() - 1; ++i)
     {
@@ -67,7 +67,7 @@ int main (int argc, char** argv)
     }
 
     const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (args[args.size() - 1]));
-    if (auto result = quillmoor::savePresetFile (processor.apvts.copyState(), output, processor.lfoSeeds()); result.failed())
+    if (auto result = quillmoor::savePresetFile (processor.apvts.copyState(), output, &processor); result.failed())
         return fail (result.getErrorMessage() + " (" + output.getFullPathName() + ")");
 
     scratchHome.getFile().deleteRecursively();

@@ -3,7 +3,7 @@
 #include "render/PresetBlob.h"
 #include "render/Vst3HostState.h"
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 
 namespace quillmoor::render
 {

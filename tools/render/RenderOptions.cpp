@@ -2,7 +2,7 @@
 
 #include "render/NumberText.h"
 
-#include "engine/Parameters.h"
+#include "params/Parameters.h"
 
 namespace quillmoor::render
 {

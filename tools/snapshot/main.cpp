@@ -2,7 +2,7 @@
 // can measure what an idle open editor costs: paints and CPU.
 
 #include "editor/PluginEditor.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "hosting/MessagePump.h"
 #include "hosting/RealTimeAudio.h"
 #include "render/PresetBlob.h"

@@ -1,4 +1,4 @@
-#include "standalone/QuitSignals.h"
+#include "plugin/juce/QuitSignals.h"
 
 #include <juce_events/juce_events.h>
 

@@ -16,7 +16,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "standalone/QuitSignals.h"
+#include "plugin/juce/QuitSignals.h"
 #include "state/Preferences.h"
 
 namespace quillmoor
