@@ -577,6 +577,13 @@ void Engine::processSpan (float* left, float* right, int numSamples, const Block
     // both channels share. The sine shaper runs in passes of its own, four
     // samples at a time, so no library call sits in that loop; the cheap
     // stages ride along in its shadow.
+    //
+    // That is why the order of the stages is written out per routing, here
+    // and again in processOversampledSpan, rather than once as a pass per
+    // stage: with the output stages in a pass of their own after the filter,
+    // a block runs the same instructions but costs 9 % more at the defaults
+    // and 22 % more under heavy modulation, their work no longer hidden in
+    // the filter's chain.
     auto* wetLeft = wetPath.getWritePointer (0);
     auto* wetRight = wetPath.getWritePointer (1);
     const bool shapeAfter = controls.distortionRouting == distortionAfterFilter;
