@@ -19,20 +19,6 @@ float resonanceScaleFor (double sampleRate) noexcept
     return 1.0f;
 }
 
-LfoSeeds freshLfoSeeds()
-{
-    juce::Random random;
-    LfoSeeds seeds;
-    for (auto& seed : seeds)
-        seed = (uint32_t) random.nextInt();
-
-    // Two LFOs on one seed would move in lockstep.
-    while (seeds[1] == seeds[0])
-        seeds[1] = (uint32_t) random.nextInt();
-
-    return seeds;
-}
-
 Engine::Engine()
     : randomWaveSets (std::make_unique<std::array<RandomWaveSet, 3>>())
 {
