@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x64 Quillmoor.vst3 and quillmoor-render.exe (plus
 # the small tools the Wine tests use) with MinGW-w64, into build-windows/.
-# libpng and libjpeg, which Debian's JUCE leaves out and Debian has no MinGW
-# builds of, are built first as static libraries from Debian's own source
-# packages (fetched by apt, once, into build-windows/deps). Tested with
-# Debian 12's libpng1.6 1.6.39-2+deb12u5 and libjpeg-turbo 2.1.5-2.
+# libpng and libjpeg, which Debian's JUCE leaves out, and Expat, which reads
+# the XML that comes from outside, have no MinGW builds in Debian: they are
+# built first as static libraries from Debian's own source packages (fetched
+# by apt, once, into build-windows/deps). Tested with Debian 12's libpng1.6
+# 1.6.39-2+deb12u5, libjpeg-turbo 2.1.5-2 and expat 2.5.0-1+deb12u1.
 # With QUILLMOOR_WINDOWS_TESTS=1 it also builds the test programs that
 # tests/windows/wine-tests.sh runs, with GoogleTest from Debian's sources.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -57,20 +58,24 @@ cross_cmake() {
 }
 
 build_dependencies() {
-    if [ -f "$DEPS_PREFIX/lib/libpng.a" ] && [ -f "$DEPS_PREFIX/lib/libjpeg.a" ] && [ -f "$DEPS_PREFIX/include/jpegint.h" ]; then
+    if [ -f "$DEPS_PREFIX/lib/libpng.a" ] && [ -f "$DEPS_PREFIX/lib/libjpeg.a" ] && [ -f "$DEPS_PREFIX/include/jpegint.h" ] \
+        && [ -f "$DEPS_PREFIX/lib/libexpat.a" ]; then
         return
     fi
     enable_debian_sources
 
-    local png jpeg
+    local png jpeg expat
     png="$(unpack_source libpng1.6 libpng1.6)"
     jpeg="$(unpack_source libjpeg-turbo libjpeg-turbo)"
-    echo "==> Building static libpng ($(basename "$png")) and libjpeg ($(basename "$jpeg")) for Windows"
+    expat="$(unpack_source expat expat)"
+    echo "==> Building static libpng ($(basename "$png")), libjpeg ($(basename "$jpeg")) and Expat ($(basename "$expat")) for Windows"
 
     cross_cmake "$png" "$DEPS_DIR/build-png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
     cross_cmake "$jpeg" "$DEPS_DIR/build-jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
         -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
+    cross_cmake "$expat" "$DEPS_DIR/build-expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+        -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF
 
     # JUCE's loader builds with JPEG_INTERNALS, which reads libjpeg's
     # internal header; the library does not install it.

@@ -11,6 +11,7 @@ QUILLMOOR_PACKAGES=(
     juce-modules-source juce-tools
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
+    libexpat1-dev
     libgtest-dev libbenchmark-dev
     dpf-source
 )

@@ -176,11 +176,13 @@ package_windows() {
 # links in statically, from the Debian sources and packages it was built with.
 windows_licenses() {
     local deps="$1/deps/src" out="$2"
-    local png jpeg
+    local png jpeg expat
     png="$(find "$deps" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)"
     jpeg="$(find "$deps" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)"
+    expat="$(find "$deps" -maxdepth 1 -type d -name 'expat-*' | head -n 1)"
     sed 's/$/\r/' "$png/LICENSE" > "$out/libpng.txt"
     cat "$jpeg/LICENSE.md" "$jpeg/README.ijg" | sed 's/$/\r/' > "$out/libjpeg-turbo.txt"
+    sed 's/$/\r/' "$expat/COPYING" > "$out/expat.txt"
     sed 's/$/\r/' /usr/share/doc/libz-mingw-w64-dev/copyright > "$out/zlib.txt"
     sed 's/$/\r/' /usr/share/doc/mingw-w64-x86-64-dev/copyright > "$out/mingw-w64-runtime.txt"
     sed 's/$/\r/' /usr/share/doc/gcc-mingw-w64-base/copyright > "$out/gcc-runtime.txt"

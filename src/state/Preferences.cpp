@@ -1,6 +1,6 @@
 #include "state/Preferences.h"
 #include "state/PresetLibrary.h"
-#include "state/PlainXml.h"
+#include "state/ExternalXml.h"
 
 namespace quillmoor
 {
@@ -40,11 +40,12 @@ std::unique_ptr<juce::PropertiesFile> createPreferencesFile()
 {
     const auto file = preferencesFileLocation();
 
-    // A file that is not plain XML (see isPlainXml) is moved aside, not
-    // parsed: the defaults apply and the bytes stay there to look at.
+    // A file Expat refuses (see readExternalXml) is moved aside before
+    // JUCE's properties file reads it: the defaults apply and the bytes stay
+    // there to look at.
     juce::MemoryBlock bytes;
     if (file.existsAsFile() && file.loadFileAsData (bytes) && ! bytes.isEmpty()
-        && ! isPlainXml (bytes.getData(), bytes.getSize()))
+        && ! readExternalXml (bytes.getData(), bytes.getSize()))
         file.moveFileTo (unreadablePreferencesLocation());
 
     return std::make_unique<juce::PropertiesFile> (file, preferencesOptions());

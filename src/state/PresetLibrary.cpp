@@ -1,9 +1,12 @@
 #include "state/PresetLibrary.h"
-#include "state/PlainXml.h"
+#include "state/ExternalXml.h"
 #include "params/Parameters.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace quillmoor
 {
@@ -48,44 +51,71 @@ juce::File getDefaultPresetFile()
 
 namespace
 {
-    /** True when some exponent in the text has more than four digits after
-        its sign and leading zeros. Every double's exponent has at most three;
-        JUCE's reading gathers the digits in an int, which a long run would
-        overflow. */
-    bool hasOverlongExponent (const juce::String& text)
+    /** True when the exponent has more than four digits after its sign and
+        leading zeros. No double needs more than three, and files have always
+        been read so: such a text is no number, even where it would be zero. */
+    bool hasOverlongExponent (std::string_view number)
     {
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            if (*p != 'e' && *p != 'E')
-                continue;
+        const auto e = number.find_first_of ("eE");
 
-            auto digits = p + 1;
-            if (*digits == '+' || *digits == '-')
-                ++digits;
-            while (*digits == '0')
-                ++digits;
+        if (e == std::string_view::npos)
+            return false;
 
-            int count = 0;
-            while (digits.isDigit() && count <= 4)
-            {
-                ++digits;
-                ++count;
-            }
+        auto digits = number.substr (e + 1);
+        if (! digits.empty() && (digits[0] == '+' || digits[0] == '-'))
+            digits.remove_prefix (1);
 
-            if (count > 4)
-                return true;
-        }
-
-        return false;
+        const auto firstSignificant = digits.find_first_not_of ('0');
+        return firstSignificant != std::string_view::npos && digits.size() - firstSignificant > 4;
     }
 
-    bool isFiniteNumber (const juce::String& text)
+    /** The number a value attribute holds, read whole: optional spaces
+        around, one optional sign, decimal digits with an optional point and
+        exponent. Nothing for anything else, or a number no double holds
+        finitely. Read with from_chars, which rounds correctly on every
+        platform, so JUCE's own reading never meets text from outside. */
+    std::optional<double> finiteNumberIn (const juce::String& text)
     {
-        // At least one digit: "." or "-" alone read as 0 in the value tree,
-        // and would be saved again as they are, with no number in them.
         const auto trimmed = text.trim();
-        return trimmed.containsAnyOf ("0123456789") && trimmed.containsOnly ("0123456789+-.eE")
-               && ! hasOverlongExponent (trimmed) && std::isfinite (trimmed.getDoubleValue());
+        const auto* first = trimmed.toRawUTF8();
+        const auto* last = first + trimmed.getNumBytesAsUTF8();
+
+        if (hasOverlongExponent ({ first, (std::size_t) (last - first) }))
+            return std::nullopt;
+
+        // from_chars takes '-' but not '+'; "+-1" stays refused.
+        if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+            ++first;
+
+        double value = 0.0;
+        const auto [end, error] = std::from_chars (first, last, value, std::chars_format::general);
+
+        if (error != std::errc() || end != last || ! std::isfinite (value))
+            return std::nullopt;
+
+        return value;
+    }
+
+    const juce::Identifier valueTag { "value" };
+
+    /** The tree JUCE's value-tree state reads, with each value attribute
+        already a number, so nothing reads it as text again. */
+    juce::ValueTree parameterTreeFrom (const juce::XmlElement& xml)
+    {
+        juce::ValueTree tree (xml.getTagName());
+
+        for (int i = 0; i < xml.getNumAttributes(); ++i)
+        {
+            const juce::Identifier name (xml.getAttributeName (i));
+            const auto& text = xml.getAttributeValue (i);
+            const auto number = name == valueTag ? finiteNumberIn (text) : std::nullopt;
+            tree.setProperty (name, number ? juce::var (*number) : juce::var (text), nullptr);
+        }
+
+        for (auto* child : xml.getChildIterator())
+            tree.appendChild (parameterTreeFrom (*child), nullptr);
+
+        return tree;
     }
 }
 
@@ -132,24 +162,6 @@ std::optional<LfoSeeds> takeLfoSeeds (juce::XmlElement& root)
 
 void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessorValueTreeState& apvts)
 {
-    // An element naming an attribute twice reads one way here (the first
-    // wins) and another in the value tree (the last wins), which could
-    // leave a parameter without its element: such elements are dropped.
-    for (auto* child = tree.getFirstChildElement(); child != nullptr;)
-    {
-        auto* next = child->getNextElement();
-        juce::StringArray names;
-        bool repeated = false;
-
-        for (int i = 0; i < child->getNumAttributes(); ++i)
-            repeated = repeated || ! names.addIfNotAlreadyThere (child->getAttributeName (i));
-
-        if (repeated)
-            tree.removeChildElement (child, true);
-
-        child = next;
-    }
-
     for (auto* parameter : apvts.processor.getParameters())
     {
         auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -186,7 +198,7 @@ void keepCurrentValuesWhereMissing (juce::XmlElement& tree, juce::AudioProcessor
         if (! param->hasAttribute ("id"))
             param->setAttribute ("id", id);
 
-        if (! isFiniteNumber (param->getStringAttribute ("value")))
+        if (! finiteNumberIn (param->getStringAttribute (valueTag)))
             param->setAttribute ("value", withId->convertFrom0to1 (withId->getValue()));
     }
 }
@@ -197,15 +209,17 @@ void replaceParameterTree (juce::AudioProcessorValueTreeState& apvts, juce::XmlE
 
     // replaceState assigns under the lock that copyState reads under, so a
     // host saving on another thread never sees a half-replaced tree.
-    apvts.replaceState (juce::ValueTree::fromXml (tree));
+    apvts.replaceState (parameterTreeFrom (tree));
 }
 
 juce::Result loadPresetData (const void* data, size_t size, juce::AudioProcessorValueTreeState& apvts, LfoSeedStore* seedStore)
 {
-    auto xml = parsePlainXml (data, size);
+    auto parsed = readExternalXml (data, size);
 
-    if (xml == nullptr)
+    if (! parsed)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    auto& xml = parsed.root;
 
     // Oversampling is the instance's quality setting, not part of a sound: its
     // element, where it stands (the tree's order is what a save writes), takes

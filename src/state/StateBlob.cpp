@@ -1,6 +1,6 @@
 #include "state/StateBlob.h"
 #include "state/PresetLibrary.h"
-#include "state/PlainXml.h"
+#include "state/ExternalXml.h"
 
 namespace quillmoor
 {
@@ -38,7 +38,7 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
     if (length <= 0)
         return nullptr;
 
-    return parsePlainXml (juce::addBytesToPointer (data, 8), (size_t) juce::jmin (sizeInBytes - 8, length));
+    return readExternalXml (juce::addBytesToPointer (data, 8), (size_t) juce::jmin (sizeInBytes - 8, length)).root;
 }
 
 bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& presetName, LfoSeedStore& seedStore,

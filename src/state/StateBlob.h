@@ -18,7 +18,7 @@ void writeStateBlob (juce::AudioProcessorValueTreeState&, const juce::String& pr
 
 /** The element in a blob written in the framework's binary XML wrapper (a
     magic number, the text's length, the text), or nullptr when the blob is
-    not in it or its text is not plain XML (see isPlainXml). */
+    not in it or its text is not XML readExternalXml accepts. */
 std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBytes);
 
 /** Restores parameters, preset name and LFO seeds from a blob written by

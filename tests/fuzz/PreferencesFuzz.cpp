@@ -2,7 +2,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "state/Preferences.h"
-#include "state/PlainXml.h"
+#include "state/ExternalXml.h"
 
 using namespace quillmoor;
 
@@ -25,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto height = preferences->getIntValue (PreferenceKeys::editorHeight, 400);
     (void) (width + (long long) height);
 
-    // Reading alone never writes the file back; what is not plain XML is
+    // Reading alone never writes the file back; what Expat refuses is
     // moved aside whole.
     fuzz::check (! preferences->needsToBeSaved(), "reading the preferences marked them for saving");
     preferences.reset();
 
-    if (size == 0 || isPlainXml (data, size))
+    if (size == 0 || readExternalXml (data, size))
         fuzz::check (file.getSize() == (juce::int64) size, "reading the preferences rewrote the file");
     else
         fuzz::check (! file.exists() && unreadablePreferencesLocation().getSize() == (juce::int64) size,

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor.setStateInformation (data, (int) size);
 
-    // What does not unwrap to plain XML is rejected and must change nothing.
+    // What does not unwrap to XML that reads is rejected and must change nothing.
     if (unwrapStateXml (data, (int) size) == nullptr)
         fuzz::check (fuzz::snapshot (processor) == before, "a rejected state changed the processor");
 

@@ -1,6 +1,6 @@
 #include "render/PresetBlob.h"
 
-#include "state/PlainXml.h"
+#include "state/ExternalXml.h"
 #include "state/PresetLibrary.h"
 #include "state/StateBlob.h"
 
@@ -26,10 +26,12 @@ juce::Result readPresetAsPluginState (const juce::File& presetFile, juce::Memory
     if (! presetFile.loadFileAsData (bytes))
         return juce::Result::fail ("cannot read preset " + path);
 
-    auto xml = parsePlainXml (bytes.getData(), bytes.getSize());
+    auto parsed = readExternalXml (bytes.getData(), bytes.getSize());
 
-    if (xml == nullptr)
-        return juce::Result::fail ("preset " + path + " is not an XML file");
+    if (! parsed)
+        return juce::Result::fail ("preset " + path + " is not an XML file (" + parsed.error + ")");
+
+    auto& xml = parsed.root;
 
     if (! xml->hasTagName (parameterTreeTag.toString()))
         return juce::Result::fail ("preset " + path + " is not a Quillmoor preset (root element <"

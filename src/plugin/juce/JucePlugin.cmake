@@ -48,16 +48,25 @@ target_compile_definitions(Quillmoor PUBLIC
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 # JUCE's image loaders use the system's libpng and libjpeg (Debian's JUCE
-# carries no copies of its own). For Windows they are static builds in
-# QUILLMOOR_WINDOWS_DEPS (see scripts/build-windows.sh), zlib is MinGW's.
+# carries no copies of its own), and Expat reads the XML that comes from
+# outside (src/state/ExternalXml.cpp). For Windows all three are static
+# builds in QUILLMOOR_WINDOWS_DEPS (see scripts/build-windows.sh), zlib is
+# MinGW's.
 if(WIN32)
-    set(QUILLMOOR_WINDOWS_DEPS "" CACHE PATH "Prefix holding the static libpng and libjpeg for Windows")
-    if(NOT EXISTS "${QUILLMOOR_WINDOWS_DEPS}/lib/libpng.a" OR NOT EXISTS "${QUILLMOOR_WINDOWS_DEPS}/lib/libjpeg.a")
-        message(FATAL_ERROR "QUILLMOOR_WINDOWS_DEPS must name a prefix with lib/libpng.a and lib/libjpeg.a; scripts/build-windows.sh builds one")
-    endif()
+    set(QUILLMOOR_WINDOWS_DEPS "" CACHE PATH "Prefix holding the static libpng, libjpeg and Expat for Windows")
+    foreach(library libpng.a libjpeg.a libexpat.a)
+        if(NOT EXISTS "${QUILLMOOR_WINDOWS_DEPS}/lib/${library}")
+            message(FATAL_ERROR "QUILLMOOR_WINDOWS_DEPS must name a prefix with lib/libpng.a, lib/libjpeg.a and lib/libexpat.a; scripts/build-windows.sh builds one")
+        endif()
+    endforeach()
     target_include_directories(Quillmoor PRIVATE "${QUILLMOOR_WINDOWS_DEPS}/include")
+    target_compile_definitions(Quillmoor PRIVATE XML_STATIC)
     target_link_libraries(Quillmoor PRIVATE
-        "${QUILLMOOR_WINDOWS_DEPS}/lib/libpng.a" "${QUILLMOOR_WINDOWS_DEPS}/lib/libjpeg.a" z)
+        "${QUILLMOOR_WINDOWS_DEPS}/lib/libpng.a" "${QUILLMOOR_WINDOWS_DEPS}/lib/libjpeg.a"
+        "${QUILLMOOR_WINDOWS_DEPS}/lib/libexpat.a" z)
+else()
+    find_package(EXPAT 2.5 REQUIRED)
+    target_link_libraries(Quillmoor PRIVATE EXPAT::EXPAT)
 endif()
 
 target_link_libraries(Quillmoor
