@@ -5,7 +5,7 @@
 # the XML that comes from outside, have no MinGW builds in Debian: they are
 # built first as static libraries from Debian's own source packages (fetched
 # by apt, once, into build-windows/deps). Tested with Debian 12's libpng1.6
-# 1.6.39-2+deb12u5, libjpeg-turbo 2.1.5-2 and expat 2.5.0-1+deb12u1.
+# 1.6.39-2+deb12u5, libjpeg-turbo 2.1.5-2 and expat 2.5.0-1+deb12u2.
 # With QUILLMOOR_WINDOWS_TESTS=1 it also builds the test programs that
 # tests/windows/wine-tests.sh runs, with GoogleTest from Debian's sources.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -74,8 +74,12 @@ build_dependencies() {
         -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
     cross_cmake "$jpeg" "$DEPS_DIR/build-jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
         -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF
-    cross_cmake "$expat" "$DEPS_DIR/build-expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
-        -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF
+    # Debian's security patches test "#if XML_DTD == 1", which Expat's CMake
+    # build defines empty: it is built without DTD support, which changes
+    # nothing for us, as our reader stops at a DOCTYPE's start.
+    cross_cmake "$expat/expat" "$DEPS_DIR/build-expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+        -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF \
+        -DEXPAT_BUILD_PKGCONFIG=OFF -DEXPAT_DTD=OFF
 
     # JUCE's loader builds with JPEG_INTERNALS, which reads libjpeg's
     # internal header; the library does not install it.
