@@ -46,10 +46,10 @@ void ModulationView::update()
         auto& knob = *group->knob;
         std::optional<tswk::gui::ModulationArc> arc;
 
-        if (group->hasCable())
+        // The source is read once: a host may move it between two reads.
+        if (const int source = group->inputPoint.currentSource(); source >= modSourceLfo1 && source <= modSourceLfoMix)
         {
-            const int source = group->inputPoint.currentSource();
-            heard[(size_t) source - 1] = true;
+            heard[(size_t) (source - modSourceLfo1)] = true;
             if (source == modSourceLfoMix)
                 heard[0] = heard[1] = true;
 
