@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/ModulationReadout.h"
+#include "state/EditHistory.h"
 #include "state/PresetState.h"
+#include "state/SoundComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,6 +24,9 @@ struct EditorContext
     /** What the engine plays, for the modulated knobs and the LFOs; null
         where no engine runs behind the editor. */
     const ModulationReadout* modulation = nullptr;
+    /** Undo and redo, and A/B; null where nothing keeps them. */
+    EditHistory* history = nullptr;
+    SoundComparison* comparison = nullptr;
 };
 
 } // namespace quillmoor

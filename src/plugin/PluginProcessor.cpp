@@ -29,6 +29,7 @@ QuillmoorAudioProcessor::QuillmoorAudioProcessor()
     propertiesFile = createPreferencesFile();
     presetState.seeds = this;
     presetState.initialise (apvts, "Dazar_Avo");
+    startEditingFromCurrentSound();
     apvts.addParameterListener (idOf (Param::oversampling), this);
 
     if (const auto index = presetState.factoryIndex(); index >= 0)
@@ -61,7 +62,13 @@ juce::String QuillmoorAudioProcessor::versionString() { return JucePlugin_Versio
 
 EditorContext QuillmoorAudioProcessor::editorContext()
 {
-    return { apvts, presetState, propertiesFile.get(), versionString(), &engine.modulationReadout() };
+    return { apvts, presetState, propertiesFile.get(), versionString(), &engine.modulationReadout(), &editHistory, &comparison };
+}
+
+void QuillmoorAudioProcessor::startEditingFromCurrentSound()
+{
+    comparison.startFrom (currentSound (apvts, presetState, *this));
+    editHistory.clear();
 }
 
 void QuillmoorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -123,6 +130,9 @@ void QuillmoorAudioProcessor::parameterChanged (const juce::String&, float newVa
 
 void QuillmoorAudioProcessor::handleAsyncUpdate()
 {
+    if (historyNeedsClearing.exchange (false))
+        editHistory.clear();
+
     setLatencySamples (engine.latencyOf (juce::roundToInt (currentSettings()[Param::oversampling])));
 }
 
@@ -233,19 +243,33 @@ void QuillmoorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // thread's own preset work: there the timer loads it instead.
     if (isOnMessageThread())
         applyPendingProgram();
-    writeStateBlob (apvts, presetState.name(), *this, destData);
+    writeStateBlob (apvts, presetState.name(), *this, destData, &comparison);
 }
 
 void QuillmoorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto name = presetState.name();
 
-    if (readStateBlob (apvts, name, *this, data, sizeInBytes))
+    std::unique_ptr<juce::XmlElement> comparisonElement;
+
+    if (readStateBlob (apvts, name, *this, data, sizeInBytes, &comparisonElement))
     {
         // A restored state overtakes a program chosen before it.
         pendingProgram = -1;
         presetState.setRestoredName (name);
         presetState.markUnmodified (apvts);
+        comparison.restoreFromXml (comparisonElement.get(), apvts, currentSound (apvts, presetState, *this));
+
+        // The host's project is not the editor's to undo into.
+        if (isOnMessageThread())
+        {
+            editHistory.clear();
+        }
+        else
+        {
+            historyNeedsClearing = true;
+            triggerAsyncUpdate();
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include "params/BlockSettings.h"
 #include "engine/Engine.h"
 #include "params/RawParameterPointers.h"
+#include "state/EditHistory.h"
 #include "state/PresetState.h"
+#include "state/SoundComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -90,6 +92,14 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     PresetState presetState;
     std::unique_ptr<juce::PropertiesFile> propertiesFile;
+    /** A/B, saved with the host's state. */
+    SoundComparison comparison;
+    /** The editor's undo and redo; message thread. */
+    EditHistory editHistory { apvts, presetState, *this, comparison, [this] { return isOnMessageThread(); } };
+
+    /** A fresh start for A/B (both the sound playing now) and an empty
+        history: a new instance, and wrappers that reset it. Message thread. */
+    void startEditingFromCurrentSound();
 
 private:
     static BusesProperties stereoBuses();
@@ -105,6 +115,9 @@ private:
     // A program asked for off the message thread, or -1; and the one last loaded.
     std::atomic<int> pendingProgram { -1 };
     std::atomic<int> lastProgram { 0 };
+
+    // A state a host restored off the message thread: the history is cleared there.
+    std::atomic<bool> historyNeedsClearing { false };
 
     // JUCE's own test for the message thread takes a lock; the audio thread
     // compares its id with this one instead, kept by the message thread.

@@ -69,33 +69,6 @@ namespace
         return firstSignificant != std::string_view::npos && digits.size() - firstSignificant > 4;
     }
 
-    /** The number a value attribute holds, read whole: optional spaces
-        around, one optional sign, decimal digits with an optional point and
-        exponent. Nothing for anything else, or a number no double holds
-        finitely. Read with from_chars, which rounds correctly on every
-        platform, so JUCE's own reading never meets text from outside. */
-    std::optional<double> finiteNumberIn (const juce::String& text)
-    {
-        const auto trimmed = text.trim();
-        const auto* first = trimmed.toRawUTF8();
-        const auto* last = first + trimmed.getNumBytesAsUTF8();
-
-        if (hasOverlongExponent ({ first, (std::size_t) (last - first) }))
-            return std::nullopt;
-
-        // from_chars takes '-' but not '+'; "+-1" stays refused.
-        if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-            ++first;
-
-        double value = 0.0;
-        const auto [end, error] = std::from_chars (first, last, value, std::chars_format::general);
-
-        if (error != std::errc() || end != last || ! std::isfinite (value))
-            return std::nullopt;
-
-        return value;
-    }
-
     const juce::Identifier valueTag { "value" };
 
     /** The tree JUCE's value-tree state reads, with each value attribute
@@ -117,6 +90,28 @@ namespace
 
         return tree;
     }
+}
+
+std::optional<double> finiteNumberIn (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto* first = trimmed.toRawUTF8();
+    const auto* last = first + trimmed.getNumBytesAsUTF8();
+
+    if (hasOverlongExponent ({ first, (std::size_t) (last - first) }))
+        return std::nullopt;
+
+    // from_chars takes '-' but not '+'; "+-1" stays refused.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (first, last, value, std::chars_format::general);
+
+    if (error != std::errc() || end != last || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
 }
 
 juce::String lfoSeedsToText (const LfoSeeds& seeds)

@@ -40,6 +40,13 @@ juce::File getDefaultPresetFile();
     stay as they were and readers that do not know it pass it by. */
 extern const juce::Identifier lfoSeedsTag;
 
+/** The number a value attribute holds, read whole: optional spaces around,
+    one optional sign, decimal digits with an optional point and exponent.
+    Nothing for anything else, or a number no double holds finitely. Read
+    with from_chars, which rounds correctly on every platform, so JUCE's own
+    reading never meets text from outside. */
+std::optional<double> finiteNumberIn (const juce::String&);
+
 juce::String lfoSeedsToText (const LfoSeeds&);
 
 /** Nothing unless the text is exactly one whole number per LFO, each within 32 bits. */

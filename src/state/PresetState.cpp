@@ -66,6 +66,29 @@ void PresetState::markUnmodified (const juce::AudioProcessorValueTreeState& apvt
     });
 }
 
+PresetState::Origin PresetState::origin() const
+{
+    Origin o;
+    {
+        const std::lock_guard<std::mutex> lock (nameLock);
+        o.name = presetName;
+        o.factoryIndex = currentFactoryIndex.load (std::memory_order_relaxed);
+    }
+
+    for (size_t i = 0; i < o.values.size(); ++i)
+        o.values[i] = presetValues[i].load (std::memory_order_relaxed);
+
+    return o;
+}
+
+void PresetState::restoreOrigin (const Origin& o)
+{
+    setCurrent (o.name, o.factoryIndex);
+
+    for (size_t i = 0; i < o.values.size(); ++i)
+        presetValues[i].store (o.values[i], std::memory_order_relaxed);
+}
+
 void PresetState::initialise (juce::AudioProcessorValueTreeState& apvts, const juce::String& startupPresetName)
 {
     if (const auto defaultFile = getDefaultPresetFile(); defaultFile.existsAsFile())

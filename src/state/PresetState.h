@@ -49,6 +49,25 @@ struct PresetState
         call it; the processor calls it after a host restores its state. */
     void markUnmodified (const juce::AudioProcessorValueTreeState&);
 
+    /** Where the current sound came from: the preset's name, its place in
+        the bank, and the values it was loaded or saved with (normalised, by
+        table index), against which an edit shows. */
+    struct Origin
+    {
+        juce::String name;
+        int factoryIndex = -1;
+        std::array<float, numParameters> values {};
+
+        bool operator== (const Origin& other) const { return name == other.name && factoryIndex == other.factoryIndex && values == other.values; }
+        bool operator!= (const Origin& other) const { return ! operator== (other); }
+    };
+
+    Origin origin() const;
+
+    /** Brings back an origin taken earlier: the name, the bank's place and
+        the marker of what was edited since, as they were. */
+    void restoreOrigin (const Origin&);
+
     /** Where the LFO seeds come from when saving and go to when loading; the
         processor sets it. Without it presets carry no seeds. */
     LfoSeedStore* seeds = nullptr;

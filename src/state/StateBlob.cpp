@@ -8,7 +8,7 @@ namespace quillmoor
 const juce::Identifier presetNameTag { "Preset_Name" };
 
 void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::String& presetName, const LfoSeedStore& seeds,
-                     juce::MemoryBlock& destination)
+                     juce::MemoryBlock& destination, const SoundComparison* comparison)
 {
     // copyState flushes the latest parameter values into the tree under the
     // value-tree state's lock, so a value set just before saving is not lost.
@@ -18,6 +18,11 @@ void writeStateBlob (juce::AudioProcessorValueTreeState& apvts, const juce::Stri
         xml = std::make_unique<juce::XmlElement> (apvts.state.getType());
 
     xml->setAttribute (lfoSeedsTag, lfoSeedsToText (seeds.lfoSeeds()));
+
+    // Before the name, which stays the last child as it always was.
+    if (comparison != nullptr)
+        xml->addChildElement (comparison->toXml (apvts).release());
+
     auto* nameElement = xml->createNewChildElement (presetNameTag.toString());
     nameElement->setAttribute (presetNameTag, presetName);
 
@@ -42,7 +47,7 @@ std::unique_ptr<juce::XmlElement> unwrapStateXml (const void* data, int sizeInBy
 }
 
 bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& presetName, LfoSeedStore& seedStore,
-                    const void* data, int sizeInBytes)
+                    const void* data, int sizeInBytes, std::unique_ptr<juce::XmlElement>* comparison)
 {
     auto xml = unwrapStateXml (data, sizeInBytes);
 
@@ -55,11 +60,25 @@ bool readStateBlob (juce::AudioProcessorValueTreeState& apvts, juce::String& pre
         xml->removeChildElement (nameElement, true);
     }
 
+    // A/B never reaches the parameter tree; a second such element is dropped with it.
+    std::unique_ptr<juce::XmlElement> comparisonElement;
+    while (auto* element = xml->getChildByName (comparisonTag.toString()))
+    {
+        xml->removeChildElement (element, false);
+        if (comparisonElement == nullptr)
+            comparisonElement.reset (element);
+        else
+            delete element;
+    }
+
     const auto seeds = takeLfoSeeds (*xml);
     replaceParameterTree (apvts, *xml);
 
     if (seeds.has_value())
         seedStore.setLfoSeeds (*seeds);
+
+    if (comparison != nullptr)
+        *comparison = std::move (comparisonElement);
 
     return true;
 }

@@ -246,7 +246,7 @@ TEST (LfoSeeds, RestoredStateRendersLikeTheOriginal)
     auto* last = xml->getChildElement (xml->getNumChildElements() - 1);
     ASSERT_NE (last, nullptr);
     EXPECT_EQ (last->getTagName(), "Preset_Name");
-    EXPECT_EQ (xml->getNumChildElements(), original.getParameters().size() + 1);
+    EXPECT_EQ (xml->getNumChildElements(), original.getParameters().size() + 2) << "a PARAM each, A/B and the name";
 }
 
 TEST (LfoSeeds, InstancesLoadingTheSamePresetRenderAlike)

@@ -9,6 +9,7 @@
 // a case for a new parameter or setting, run it, and commit the new files.
 
 #include "state/PresetLibrary.h"
+#include "state/SoundComparison.h"
 #include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
@@ -104,13 +105,18 @@ void expectRestored (QuillmoorAudioProcessor& processor, const Manifest& expecte
     }
 }
 
-/** The re-saved XML less the later parameters that the old file did not have. */
+/** The re-saved XML less the later parameters, and A/B (which came after
+    version 1.4.0's files too), that the old file did not have. */
 void removeParametersTheOldFileLacks (juce::XmlElement& saved, const juce::XmlElement& old)
 {
     for (const auto& id : parametersAddedLater)
         if (old.getChildByAttribute ("id", id) == nullptr)
             if (auto* param = saved.getChildByAttribute ("id", id))
                 saved.removeChildElement (param, true);
+
+    if (old.getChildByName (comparisonTag.toString()) == nullptr)
+        if (auto* comparison = saved.getChildByName (comparisonTag.toString()))
+            saved.removeChildElement (comparison, true);
 }
 
 // The generated host states ------------------------------------------------

@@ -63,6 +63,7 @@ QuillmoorDpfPlugin::QuillmoorDpfPlugin()
     quillmoor::PresetState::initialiseParameters (processor.apvts, quillmoor::PresetState::Gestures::none);
     processor.presetState.setName ("INIT");
     processor.presetState.markUnmodified (processor.apvts);
+    processor.startEditingFromCurrentSound();
     takeValuesFromProcessor();
     for (size_t i = 0; i < plainValues.size(); ++i)
         plainValues[i].store (parameterTable[i].defaultValue, std::memory_order_relaxed);
