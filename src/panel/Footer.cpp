@@ -32,7 +32,9 @@ Footer::Footer (EditorContext editorContext)
       previousButton (resources::previousIcon.createDrawable(), resources::previousIcon.createDrawable()),
       nextButton (resources::nextIcon.createDrawable(), resources::nextIcon.createDrawable()),
       randomButton (resources::randomIcon.createDrawable(), resources::randomIcon.createDrawable()),
-      menuButton (resources::menuIcon.createDrawable(), resources::menuIcon.createDrawable())
+      menuButton (resources::menuIcon.createDrawable(), resources::menuIcon.createDrawable()),
+      undoButton (resources::undoIcon.createDrawable(), resources::undoIcon.createDrawable()),
+      redoButton (resources::redoIcon.createDrawable(), resources::redoIcon.createDrawable())
 {
     addAndMakeVisible (presetButton);
     presetButton.onClick = [this] { showPresetMenu(); };
@@ -55,11 +57,36 @@ Footer::Footer (EditorContext editorContext)
     nextButton.setTooltip ("NEXT PRESET");
     menuButton.setTooltip ("SETTINGS");
 
+    addAndMakeVisible (undoButton);
+    addAndMakeVisible (redoButton);
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
+    undoButton.tooltipText = [this] { return context.history != nullptr && context.history->canUndo() ? "Undo " + context.history->undoDescription() : juce::String ("Nothing to undo"); };
+    redoButton.tooltipText = [this] { return context.history != nullptr && context.history->canRedo() ? "Redo " + context.history->redoDescription() : juce::String ("Nothing to redo"); };
+
+    // A click plays the other sound; a right-click offers the copies.
+    addAndMakeVisible (comparisonButton);
+    comparisonButton.onClick = [this]
+    {
+        if (juce::ModifierKeys::currentModifiers.isPopupMenu())
+            showComparisonMenu();
+        else
+            switchSound();
+    };
+    comparisonButton.setTooltip ("A/B: CLICK TO SWITCH, RIGHT-CLICK TO COPY");
+
+    if (context.history != nullptr)
+        context.history->changes().addChangeListener (this);
+
+    updateEditButtons();
     setSize (640, 115);
 }
 
 Footer::~Footer()
 {
+    if (context.history != nullptr)
+        context.history->changes().removeChangeListener (this);
+
     // JUCE notices a menu's target has gone only when the mouse next moves;
     // a menu of a closed editor should not wait for that.
     if (menusShowing > 0)
@@ -71,9 +98,9 @@ void Footer::paint (juce::Graphics& g)
     g.fillAll (footerBackground);
 
     const int height = getHeight();
-    drawLogo (g, productLogo.get(), 0, (height - productLogoHeight) / 2, randomButton.getX(), productLogoHeight);
+    drawLogo (g, productLogo.get(), 0, (height - productLogoHeight) / 2, undoButton.getX(), productLogoHeight);
 
-    const int makerLeft = menuButton.getRight();
+    const int makerLeft = comparisonButton.getRight();
     drawLogo (g, makerLogo.get(), makerLeft, (height - makerLogoHeight) / 2, getWidth() - makerLeft, makerLogoHeight);
 }
 
@@ -94,6 +121,104 @@ void Footer::resized()
     area.removeFromRight (gap);
 
     presetButton.setBounds (area);
+
+    // Undo and redo before the row, A/B after it, where the logos give way.
+    const auto beside = [this] (int x) { return juce::Rectangle<int> (x, randomButton.getY(), iconButtonWidth, buttonHeight); };
+    redoButton.setBounds (beside (randomButton.getX() - gap - iconButtonWidth));
+    undoButton.setBounds (beside (redoButton.getX() - gap - iconButtonWidth));
+    comparisonButton.setBounds (beside (menuButton.getRight() + gap));
+}
+
+void Footer::updateEditButtons()
+{
+    const auto* history = context.history;
+    undoButton.setEnabled (history != nullptr && history->canUndo());
+    redoButton.setEnabled (history != nullptr && history->canRedo());
+
+    comparisonButton.setEnabled (context.comparison != nullptr);
+    comparisonButton.setButtonText (context.comparison != nullptr ? SoundComparison::nameOf (context.comparison->playing())
+                                                                  : juce::String ("A"));
+}
+
+void Footer::asOneStep (const juce::String& what, const std::function<void()>& change)
+{
+    if (context.history != nullptr)
+        context.history->asOneStep (what, change);
+    else
+        change();
+
+    updateEditButtons();
+}
+
+void Footer::undo()
+{
+    if (context.history != nullptr)
+        context.history->undo();
+    updateEditButtons();
+}
+
+void Footer::redo()
+{
+    if (context.history != nullptr)
+        context.history->redo();
+    updateEditButtons();
+}
+
+void Footer::switchSound()
+{
+    if (context.comparison == nullptr || context.presets.seeds == nullptr)
+        return;
+
+    const auto next = SoundComparison::otherThan (context.comparison->playing());
+    asOneStep ("Switch to " + SoundComparison::nameOf (next), [this, next]
+    {
+        context.comparison->switchTo (next, context.parameters, context.presets, *context.presets.seeds);
+    });
+    updateEditButtons();
+}
+
+void Footer::copySound (SoundComparison::Slot from)
+{
+    if (context.comparison == nullptr || context.presets.seeds == nullptr)
+        return;
+
+    const auto to = SoundComparison::otherThan (from);
+    asOneStep ("Copy " + SoundComparison::nameOf (from) + " to " + SoundComparison::nameOf (to), [this, from]
+    {
+        context.comparison->copy (from, context.parameters, context.presets, *context.presets.seeds);
+    });
+    updateEditButtons();
+}
+
+juce::PopupMenu Footer::buildComparisonMenu()
+{
+    const juce::Component::SafePointer<Footer> safe (this);
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+
+    for (const auto from : { SoundComparison::Slot::a, SoundComparison::Slot::b })
+    {
+        const auto to = SoundComparison::otherThan (from);
+        menu.addItem ("Copy " + SoundComparison::nameOf (from) + " to " + SoundComparison::nameOf (to), context.comparison != nullptr,
+                      false, [safe, from]
+                      {
+                          if (safe != nullptr)
+                              safe->copySound (from);
+                      });
+    }
+
+    return menu;
+}
+
+void Footer::showComparisonMenu()
+{
+    buildComparisonMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (comparisonButton).withMinimumWidth (40),
+                                         [safe = juce::Component::SafePointer<Footer> (this)] (int)
+                                         {
+                                             if (safe != nullptr)
+                                                 --safe->menusShowing;
+                                         });
+    ++menusShowing;
 }
 
 void Footer::updatePresetName (const juce::String& name)
@@ -305,17 +430,17 @@ PresetList Footer::getPresetList() const
 
 void Footer::loadPresetAt (const PresetList& list, int index)
 {
-    reportLoad (context.presets.loadPresetAt (context.parameters, list, index));
+    asOneStep ("Preset load", [&] { reportLoad (context.presets.loadPresetAt (context.parameters, list, index)); });
 }
 
 void Footer::selectPreviousPreset()
 {
-    reportLoad (context.presets.selectPreviousPreset (context.parameters));
+    asOneStep ("Preset load", [this] { reportLoad (context.presets.selectPreviousPreset (context.parameters)); });
 }
 
 void Footer::selectNextPreset()
 {
-    reportLoad (context.presets.selectNextPreset (context.parameters));
+    asOneStep ("Preset load", [this] { reportLoad (context.presets.selectNextPreset (context.parameters)); });
 }
 
 void Footer::reportLoad (const juce::Result& result)
@@ -362,12 +487,20 @@ void Footer::saveCurrentStateAsDefault()
 
 void Footer::initialiseParameters()
 {
-    PresetState::initialiseParameters (context.parameters, juce::PluginHostType().isAbletonLive()
-                                                               ? PresetState::Gestures::none
-                                                               : PresetState::Gestures::aroundEachChange);
+    asOneStep ("Initialize", [this]
+    {
+        PresetState::initialiseParameters (context.parameters, juce::PluginHostType().isAbletonLive()
+                                                                   ? PresetState::Gestures::none
+                                                                   : PresetState::Gestures::aroundEachChange);
+    });
 }
 
 void Footer::randomiseParameters()
+{
+    asOneStep ("Randomise", [this] { drawRandomValues(); });
+}
+
+void Footer::drawRandomValues()
 {
     // Fixed order: each parameter takes the next draw, so the sequence matters.
     for (const auto id : randomisedParameters())

@@ -5,17 +5,19 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace quillmoor
 {
 
-/** The bar along the bottom of the main panel: logos, the randomiser,
-    previous/next, the preset list and the settings menu. Everything it shows
-    or changes lives in the plug-in, reached through the editor context; all
-    of it runs on the message thread. */
-class Footer : public juce::Component
+/** The bar along the bottom of the main panel: logos, undo and redo, the
+    randomiser, previous/next, the preset list, the settings menu and A/B.
+    Everything it shows or changes lives in the plug-in, reached through the
+    editor context; all of it runs on the message thread. What a person does
+    here is one step of the editor's history each. */
+class Footer : public juce::Component, private juce::ChangeListener
 {
 public:
     explicit Footer (EditorContext);
@@ -77,6 +79,23 @@ public:
     /** Gives the randomised parameters random normalised values, one draw each, in their fixed order. */
     void randomiseParameters();
 
+    // Undo, redo and A/B, each one step of the history (but undo and redo themselves).
+    void undo();
+    void redo();
+    void switchSound();
+    void copySound (SoundComparison::Slot from);
+    /** "Copy A to B" and "Copy B to A". */
+    juce::PopupMenu buildComparisonMenu();
+    void showComparisonMenu();
+    /** Greys undo and redo when there is nothing to take back or bring back,
+        and shows which sound plays. */
+    void updateEditButtons();
+
+private:
+    void drawRandomValues();
+
+public:
+
     /** Makes the randomiser reproducible. */
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
@@ -87,11 +106,17 @@ public:
     const tswk::gui::IconButtonControl& getNextButton() const noexcept { return nextButton; }
     const tswk::gui::IconButtonControl& getRandomButton() const noexcept { return randomButton; }
     const tswk::gui::IconButtonControl& getMenuButton() const noexcept { return menuButton; }
+    const tswk::gui::IconButtonControl& getUndoButton() const noexcept { return undoButton; }
+    const tswk::gui::IconButtonControl& getRedoButton() const noexcept { return redoButton; }
+    const juce::TextButton& getComparisonButton() const noexcept { return comparisonButton; }
 
     static constexpr int versionItemId = -10;
 
 private:
     void updatePresetTooltip();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { updateEditButtons(); }
+    /** Runs `change` as one step of the history, where there is one. */
+    void asOneStep (const juce::String& what, const std::function<void()>& change);
 
     /** Keeps a failure to show on the preset button; a success clears it. */
     void reportResult (const juce::Result&);
@@ -106,6 +131,9 @@ private:
     tswk::gui::IconButtonControl nextButton;
     tswk::gui::IconButtonControl randomButton;
     tswk::gui::IconButtonControl menuButton;
+    tswk::gui::IconButtonControl undoButton;
+    tswk::gui::IconButtonControl redoButton;
+    juce::TextButton comparisonButton;
     std::unique_ptr<juce::Drawable> makerLogo;
     std::unique_ptr<juce::Drawable> productLogo;
     std::unique_ptr<juce::FileChooser> saveChooser;

@@ -31,6 +31,7 @@ MainComponent::MainComponent (EditorContext editorContext)
     lookAndFeel.setDefaultSansSerifTypeface (resources::createOrbitronTypeface());
     lookAndFeel.setColour (juce::TextButton::textColourOnId, palette.highlight);
     setLookAndFeel (&lookAndFeel);
+    setWantsKeyboardFocus (true);
 
     // Bottom to top.
     for (auto* background : { &filterBackground, &loFiBackground, &outputBackground, &lfo1Background, &lfo2Background, &lfoMixBackground })
@@ -109,6 +110,33 @@ void MainComponent::addLabelledKnob (LabelledKnob& group)
 {
     addAndMakeVisible (*group.knob);
     addAndMakeVisible (group.caption);
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    switch (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()))
+    {
+        case 'z':
+            mods.isShiftDown() ? footer.redo() : footer.undo();
+            return true;
+        case 'y':
+            if (mods.isShiftDown())
+                return false;
+            footer.redo();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent&)
+{
+    grabKeyboardFocus();
 }
 
 void MainComponent::paint (juce::Graphics& g)

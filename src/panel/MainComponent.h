@@ -28,6 +28,12 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
+    /** Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo (Cmd on macOS), from
+        wherever the keyboard focus is inside the panel. */
+    bool keyPressed (const juce::KeyPress&) override;
+    /** A click on the panel itself gives it the keyboard, for the keys above. */
+    void mouseDown (const juce::MouseEvent&) override;
+
     /** The refresh the timer runs every 50 ms; public so tests can step it. */
     void refresh();
 

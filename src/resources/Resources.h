@@ -41,6 +41,8 @@ QUILLMOOR_RESOURCE (previousIcon, previousIcon_svg)
 QUILLMOOR_RESOURCE (nextIcon, nextIcon_svg)
 QUILLMOOR_RESOURCE (randomIcon, randomIcon_svg)
 QUILLMOOR_RESOURCE (menuIcon, menuIcon_svg)
+QUILLMOOR_RESOURCE (undoIcon, undoIcon_svg)
+QUILLMOOR_RESOURCE (redoIcon, redoIcon_svg)
 QUILLMOOR_RESOURCE (sineWaveIcon, sineWaveIcon_svg)
 QUILLMOOR_RESOURCE (squareWaveIcon, squareWaveIcon_svg)
 QUILLMOOR_RESOURCE (rampUpWaveIcon, rampUpWaveIcon_svg)
@@ -68,7 +70,7 @@ inline const Resource allSvgs[] {
     QUILLMOOR_EMBEDDED (sineWaveIcon_svg), QUILLMOOR_EMBEDDED (squareWaveIcon_svg), QUILLMOOR_EMBEDDED (rampUpWaveIcon_svg),
     QUILLMOOR_EMBEDDED (rampDownWaveIcon_svg), QUILLMOOR_EMBEDDED (triangleWaveIcon_svg), QUILLMOOR_EMBEDDED (randomWaveIcon_svg),
     QUILLMOOR_EMBEDDED (smoothRandomWaveIcon_svg), QUILLMOOR_EMBEDDED (jackIcon_svg), QUILLMOOR_EMBEDDED (makerLogoSvg_svg),
-    QUILLMOOR_EMBEDDED (productLogoSvg_svg),
+    QUILLMOOR_EMBEDDED (productLogoSvg_svg), QUILLMOOR_EMBEDDED (undoIcon_svg), QUILLMOOR_EMBEDDED (redoIcon_svg),
 };
 
 #undef QUILLMOOR_EMBEDDED

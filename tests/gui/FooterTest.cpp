@@ -134,18 +134,22 @@ TEST_F (FooterTest, LaysOutTheButtonRowAndLogos)
     EXPECT_EQ (footer.getPresetButton().getBounds(), juce::Rectangle<int> (239, 25, 158, 20));
     EXPECT_EQ (footer.getNextButton().getBounds(), juce::Rectangle<int> (401, 25, 20, 20));
     EXPECT_EQ (footer.getMenuButton().getBounds(), juce::Rectangle<int> (425, 25, 20, 20));
+    // Undo and redo before the row, A/B after it.
+    EXPECT_EQ (footer.getUndoButton().getBounds(), juce::Rectangle<int> (143, 25, 20, 20));
+    EXPECT_EQ (footer.getRedoButton().getBounds(), juce::Rectangle<int> (167, 25, 20, 20));
+    EXPECT_EQ (footer.getComparisonButton().getBounds(), juce::Rectangle<int> (449, 25, 20, 20));
 
     const auto image = snapshot (footer);
     EXPECT_TRUE (pixelIs (image, 0, 0, footerBackground));
     EXPECT_TRUE (pixelIs (image, 635, 69, footerBackground));
 
-    // Product logo within (0, 27, 191, 16), maker logo within (445, 24, 191, 22).
-    EXPECT_TRUE (somethingDrawnIn (image, { 0, 27, 191, 16 }));
-    EXPECT_FALSE (somethingDrawnIn (image, { 0, 0, 191, 26 }));
-    EXPECT_FALSE (somethingDrawnIn (image, { 0, 44, 191, 26 }));
-    EXPECT_TRUE (somethingDrawnIn (image, { 445, 24, 191, 22 }));
-    EXPECT_FALSE (somethingDrawnIn (image, { 446, 0, 190, 23 }));
-    EXPECT_FALSE (somethingDrawnIn (image, { 446, 47, 190, 23 }));
+    // Product logo within (0, 27, 143, 16), maker logo within (469, 24, 167, 22).
+    EXPECT_TRUE (somethingDrawnIn (image, { 0, 27, 143, 16 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 0, 0, 143, 26 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 0, 44, 143, 26 }));
+    EXPECT_TRUE (somethingDrawnIn (image, { 469, 24, 167, 22 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 470, 0, 166, 23 }));
+    EXPECT_FALSE (somethingDrawnIn (image, { 470, 47, 166, 23 }));
 }
 
 TEST_F (FooterTest, NarrowFooterShrinksTheLaterPieces)
@@ -668,4 +672,75 @@ TEST_F (FooterTest, IconsAndThePresetNameHaveTooltips)
     footer.loadPresetAt (list, userIndexOf (list, "b10"));
     footer.updatePresetName (processor.presetState.displayName (processor.apvts));
     EXPECT_EQ (tooltipOf (footer.getPresetButton()), presetFileFor ("b10").getFullPathName());
+}
+
+TEST_F (FooterTest, UndoAndRedoButtonsFollowTheHistoryAndKeysReachThem)
+{
+    QuillmoorAudioProcessor processor;
+    MainComponent panel (processor.editorContext());
+    auto& footer = panel.footer;
+    auto& undo = const_cast<tswk::gui::IconButtonControl&> (footer.getUndoButton());
+    auto& redo = const_cast<tswk::gui::IconButtonControl&> (footer.getRedoButton());
+
+    // Greyed while there is nothing to take back or bring back.
+    EXPECT_FALSE (undo.isEnabled());
+    EXPECT_FALSE (redo.isEnabled());
+    EXPECT_EQ (undo.getTooltip(), "Nothing to undo");
+
+    const auto cutoff = value (processor, "Cutoff");
+    footer.randomiseParameters();
+    const auto randomised = value (processor, "Cutoff");
+    ASSERT_NE (randomised, cutoff);
+    EXPECT_TRUE (undo.isEnabled());
+    EXPECT_EQ (undo.getTooltip(), "Undo Randomise");
+    EXPECT_EQ (processor.editHistory.numSteps(), 1) << "the randomiser's draws are one step";
+
+    undo.onClick();
+    EXPECT_EQ (value (processor, "Cutoff"), cutoff);
+    EXPECT_FALSE (undo.isEnabled());
+    EXPECT_TRUE (redo.isEnabled());
+    EXPECT_EQ (redo.getTooltip(), "Redo Randomise");
+
+    // Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+Z undoes.
+    const auto command = juce::ModifierKeys::commandModifier;
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress ('z', juce::ModifierKeys (command | juce::ModifierKeys::shiftModifier), 'Z')));
+    EXPECT_EQ (value (processor, "Cutoff"), randomised);
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress ('z', command, 'z')));
+    EXPECT_EQ (value (processor, "Cutoff"), cutoff);
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress ('y', command, 'y')));
+    EXPECT_EQ (value (processor, "Cutoff"), randomised);
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('z', {}, 'z')));
+}
+
+TEST_F (FooterTest, TheComparisonButtonShowsWhichSoundPlaysSwitchesAndCopies)
+{
+    QuillmoorAudioProcessor processor;
+    Footer footer (processor.editorContext());
+    auto& button = const_cast<juce::TextButton&> (footer.getComparisonButton());
+    EXPECT_EQ (button.getButtonText(), "A");
+
+    // B starts as A; an edit on B, then back to A, brings A back.
+    const auto cutoffA = value (processor, "Cutoff");
+    footer.switchSound();
+    EXPECT_EQ (button.getButtonText(), "B");
+    EXPECT_EQ (value (processor, "Cutoff"), cutoffA);
+    processor.apvts.getParameter ("Cutoff")->setValueNotifyingHost (0.9f);
+    const auto cutoffB = value (processor, "Cutoff");
+    footer.switchSound();
+    EXPECT_EQ (button.getButtonText(), "A");
+    EXPECT_EQ (value (processor, "Cutoff"), cutoffA);
+
+    // The copies, each one step: "Copy A to B" makes B this sound too.
+    const auto entries = entriesOf (footer.buildComparisonMenu());
+    ASSERT_EQ (entries.size(), 2u);
+    EXPECT_EQ (entries[0].text, "Copy A to B");
+    EXPECT_EQ (entries[1].text, "Copy B to A");
+
+    footer.copySound (SoundComparison::Slot::b);
+    EXPECT_EQ (value (processor, "Cutoff"), cutoffB) << "B's sound now plays as A";
+    EXPECT_EQ (processor.editHistory.undoDescription(), "Copy B to A");
+    footer.undo();
+    EXPECT_EQ (value (processor, "Cutoff"), cutoffA);
+    footer.undo();
+    EXPECT_EQ (button.getButtonText(), "B") << "the switch back to A undone";
 }

@@ -34,7 +34,7 @@ juce::Image knobImage (TWLookAndFeel& lnf, double value, bool enabled, bool bipo
 
 TEST (Artwork, EverySvgParsesIntoADrawing)
 {
-    ASSERT_EQ (std::size (resources::allSvgs), 25u);
+    ASSERT_EQ (std::size (resources::allSvgs), 27u);
 
     for (const auto& svg : resources::allSvgs)
     {
