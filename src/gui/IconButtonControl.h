@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
@@ -26,12 +26,18 @@ public:
 
     juce::Colour getActiveColour() const noexcept { return activeColour; }
 
+    /** The parameter a toggling button sets: screen readers then meet it as
+        that parameter, with its name and value. */
+    void setParameter (juce::RangedAudioParameter*);
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 private:
     void applyImages();
 
     std::unique_ptr<juce::Drawable> normalIcon;
     std::unique_ptr<juce::Drawable> activeIcon;
     juce::Colour activeColour;
+    juce::RangedAudioParameter* parameter = nullptr;
     juce::Time lastWheelTime;
 };
 

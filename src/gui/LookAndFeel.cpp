@@ -291,4 +291,10 @@ juce::Font TWLookAndFeel::getPopupMenuFont() { return withOwnTypeface (LookAndFe
 juce::Font TWLookAndFeel::getComboBoxFont (juce::ComboBox& box) { return withOwnTypeface (LookAndFeel_V4::getComboBoxFont (box)); }
 juce::Font TWLookAndFeel::getSliderPopupFont (juce::Slider& slider) { return withOwnTypeface (LookAndFeel_V4::getSliderPopupFont (slider)); }
 
+void TWLookAndFeel::drawKeyboardFocusRing (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (findColour (juce::TextButton::textColourOnId));
+    g.drawRoundedRectangle (area.expanded (focusRingMargin - 1.0f), 3.0f, 1.5f);
+}
+
 } // namespace tswk::gui

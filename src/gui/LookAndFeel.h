@@ -104,6 +104,12 @@ public:
 
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    /** The ring round the control that has the keyboard: `area` is the
+        control's bounds, the ring drawn just outside them. */
+    void drawKeyboardFocusRing (juce::Graphics&, juce::Rectangle<float> area);
+    /** How far outside a control's bounds its ring reaches. */
+    static constexpr float focusRingMargin = 3.0f;
+
     // JUCE looks up the typeface of a font by its default name through the
     // process-wide default look-and-feel, which this one never becomes (a
     // host may show several editors, each with its own look). So every font

@@ -1,6 +1,7 @@
 #include "gui/MultiIconToggleControl.h"
 #include "params/Parameters.h"
 #include "gui/WheelStep.h"
+#include "gui/ParameterAccess.h"
 
 namespace tswk::gui
 {
@@ -10,7 +11,45 @@ MultiIconToggleControl::MultiIconToggleControl (const juce::String& id, juce::Au
 {
     addAndMakeVisible (button);
     button.onClick = [this] { advance(); };
+
+    // The control, not the button inside it, takes the keyboard and speaks
+    // for the parameter.
     button.setWantsKeyboardFocus (false);
+    button.setAccessible (false);
+    setWantsKeyboardFocus (true);
+
+    if (const auto* parameter = valueTreeState.getParameter (parameterID))
+        setTitle (parameter->getName (64));
+}
+
+bool MultiIconToggleControl::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::spaceKey) || key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        advance();
+        return true;
+    }
+
+    auto* parameter = valueTreeState.getParameter (parameterID);
+    const auto value = parameter != nullptr ? valueForKey (*parameter, key) : std::nullopt;
+
+    if (! value)
+        return false;
+
+    setChoice (juce::jlimit (0, juce::jmax (0, (int) icons.size() - 1), juce::roundToInt (parameter->convertFrom0to1 (*value))));
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MultiIconToggleControl::createAccessibilityHandler()
+{
+    auto* parameter = valueTreeState.getParameter (parameterID);
+
+    if (parameter == nullptr)
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::unspecified);
+
+    return createParameterAccessibilityHandler (*this, *parameter, juce::AccessibilityRole::comboBox,
+                                                juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                                                        [this] { advance(); }));
 }
 
 int MultiIconToggleControl::parameterChoice() const
@@ -51,6 +90,7 @@ void MultiIconToggleControl::updateTooltip()
     const auto name = parameter != nullptr ? parameter->getName (64) : parameterID;
     const int next = currentIndex + 1 < (int) icons.size() ? currentIndex + 1 : 0;
     button.setTooltip (name + ": " + choiceName (currentIndex) + ". Click for " + choiceName (next) + ".");
+    setHelpText (button.getTooltip());
 }
 
 void MultiIconToggleControl::advance()

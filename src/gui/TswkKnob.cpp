@@ -1,4 +1,5 @@
 #include "gui/TswkKnob.h"
+#include "gui/ParameterAccess.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ std::unique_ptr<TswkKnob> createKnob (const juce::Colour& fillColour)
     knob->setRange (0.0, 1.0, 0.001);
     knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     knob->setColour (juce::Slider::rotarySliderFillColourId, fillColour);
-    knob->setWantsKeyboardFocus (false);
+    knob->setWantsKeyboardFocus (true);
     return knob;
 }
 
@@ -21,6 +22,42 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachKnob
 {
     knob.setParameter (state.getParameter (parameterID));
     return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, knob);
+}
+
+void TswkKnob::setParameter (juce::RangedAudioParameter* p)
+{
+    parameter = p;
+
+    if (parameter != nullptr)
+    {
+        setTitle (parameter->getName (64));
+        setHelpText (parameter->getName (64) + ": drag, or the arrow keys (with Shift for fine steps), Page Up and Page Down, "
+                     "Home and End; double-click or Delete resets it.");
+    }
+
+    invalidateAccessibilityHandler();
+}
+
+bool TswkKnob::keyPressed (const juce::KeyPress& key)
+{
+    if (parameter == nullptr || ! isEnabled())
+        return false;
+
+    if (const auto value = tswk::gui::valueForKey (*parameter, key))
+    {
+        tswk::gui::setAsOneGesture (*parameter, *value);
+        return true;
+    }
+
+    return false;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TswkKnob::createAccessibilityHandler()
+{
+    if (parameter == nullptr)
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::slider);
+
+    return tswk::gui::createParameterAccessibilityHandler (*this, *parameter, juce::AccessibilityRole::slider);
 }
 
 float TswkKnob::modulationSteps() const

@@ -15,14 +15,16 @@ namespace quillmoor
     Drags are relative (a click alone changes nothing) and move the value a
     tenth as fast with Ctrl or Shift held; a double-click returns the
     parameter to its default; a right-click opens the host's menu for the
-    parameter where the host has one. */
+    parameter where the host has one. With the keyboard focus, the keys of
+    tswk::gui::valueForKey move it, each press one gesture; screen readers
+    meet it as its parameter. */
 class TswkKnob : public juce::Slider, public tswk::gui::ModulatedControl
 {
 public:
     using juce::Slider::Slider;
 
     /** The parameter the knob's attachment drives. */
-    void setParameter (juce::RangedAudioParameter* p) noexcept { parameter = p; }
+    void setParameter (juce::RangedAudioParameter*);
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
     /** What the value pop-up says about this knob; empty for no pop-up. */
@@ -56,6 +58,8 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override {}
+    bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     double pixelsForRange() const;

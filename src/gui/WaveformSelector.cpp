@@ -2,6 +2,7 @@
 #include "params/Parameters.h"
 #include "gui/LookAndFeel.h"
 #include "gui/WheelStep.h"
+#include "gui/ParameterAccess.h"
 #include "resources/Resources.h"
 
 namespace quillmoor
@@ -25,10 +26,20 @@ WaveformSelector::WaveformSelector (juce::RangedAudioParameter* waveParameter, j
         addAndMakeVisible (button);
         button->setAlpha (0.0f); // takes clicks, draws nothing
         button->addListener (this);
+        button->setWantsKeyboardFocus (false);
+        button->setAccessible (false);
 
         icons.push_back (icon.createDrawable());
         dimmedIcons.push_back (icon.createDrawable());
         dimmedIcons.back()->replaceColour (juce::Colour (0xffffffff), tswk::gui::outlineColour);
+    }
+
+    setWantsKeyboardFocus (true);
+
+    if (parameter != nullptr)
+    {
+        setTitle (parameter->getName (64));
+        setHelpText (parameter->getName (64) + ": click a wave, or step with the arrow keys.");
     }
 
     setSize (600, 60);
@@ -104,6 +115,25 @@ void WaveformSelector::updateFromParameter()
         currentIndex = value;
         repaint();
     }
+}
+
+bool WaveformSelector::keyPressed (const juce::KeyPress& key)
+{
+    const auto value = parameter != nullptr ? tswk::gui::valueForKey (*parameter, key) : std::nullopt;
+
+    if (! value)
+        return false;
+
+    select (juce::jlimit (0, numWaveforms - 1, juce::roundToInt (range.convertFrom0to1 (*value))));
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> WaveformSelector::createAccessibilityHandler()
+{
+    if (parameter == nullptr)
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::unspecified);
+
+    return tswk::gui::createParameterAccessibilityHandler (*this, *parameter, juce::AccessibilityRole::comboBox);
 }
 
 } // namespace quillmoor

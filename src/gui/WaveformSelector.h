@@ -28,6 +28,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    /** The keys of valueForKey step to a neighbour or reset; the selector,
+        not its buttons, takes the keyboard and speaks for the parameter. */
+    bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     static constexpr int numWaveforms = 7;
 

@@ -128,6 +128,7 @@ LFOModule::LFOModule (juce::AudioProcessorValueTreeState& state, int lfo, const 
     connectorDrawable->setPaintingIsUnclipped (false);
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         state, idOf (lfoParameter (lfo, Param::lfo1Sync)), syncButton);
+    syncButton.setParameter (state.getParameter (idOf (lfoParameter (lfo, Param::lfo1Sync))));
 }
 
 void LFOModule::layOut (juce::Rectangle<int> content)

@@ -57,6 +57,15 @@ Footer::Footer (EditorContext editorContext)
     nextButton.setTooltip ("NEXT PRESET");
     menuButton.setTooltip ("SETTINGS");
 
+    // What screen readers call them; their tooltips are their help.
+    randomButton.setTitle ("Randomise");
+    previousButton.setTitle ("Previous preset");
+    nextButton.setTitle ("Next preset");
+    menuButton.setTitle ("Settings");
+    undoButton.setTitle ("Undo");
+    redoButton.setTitle ("Redo");
+    presetButton.setTitle ("Preset");
+
     addAndMakeVisible (undoButton);
     addAndMakeVisible (redoButton);
     undoButton.onClick = [this] { undo(); };
@@ -136,8 +145,9 @@ void Footer::updateEditButtons()
     redoButton.setEnabled (history != nullptr && history->canRedo());
 
     comparisonButton.setEnabled (context.comparison != nullptr);
-    comparisonButton.setButtonText (context.comparison != nullptr ? SoundComparison::nameOf (context.comparison->playing())
-                                                                  : juce::String ("A"));
+    const auto playing = context.comparison != nullptr ? SoundComparison::nameOf (context.comparison->playing()) : juce::String ("A");
+    comparisonButton.setButtonText (playing);
+    comparisonButton.setTitle ("A/B comparison, " + playing + " playing");
 }
 
 void Footer::asOneStep (const juce::String& what, const std::function<void()>& change)
@@ -175,6 +185,8 @@ void Footer::switchSound()
         context.comparison->switchTo (next, context.parameters, context.presets, *context.presets.seeds);
     });
     updateEditButtons();
+    juce::AccessibilityHandler::postAnnouncement (SoundComparison::nameOf (next) + " playing",
+                                                  juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
 
 void Footer::copySound (SoundComparison::Slot from)
@@ -240,6 +252,9 @@ void Footer::updatePresetName (const juce::String& name)
     }
 
     presetButton.setButtonText (name);
+
+    if (const auto title = "Preset " + name; presetButton.getTitle() != title)
+        presetButton.setTitle (title);
 }
 
 void Footer::updatePresetTooltip()
@@ -446,6 +461,8 @@ void Footer::selectNextPreset()
 void Footer::reportLoad (const juce::Result& result)
 {
     reportResult (result);
+    juce::AccessibilityHandler::postAnnouncement (result.wasOk() ? "Preset " + context.presets.name() + " loaded" : result.getErrorMessage(),
+                                                  juce::AccessibilityHandler::AnnouncementPriority::medium);
     context.parameters.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 

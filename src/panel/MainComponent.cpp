@@ -85,6 +85,34 @@ MainComponent::MainComponent (EditorContext editorContext)
     // were built before they had this panel as a parent.
     sendLookAndFeelChange();
 
+    // Tab and Shift+Tab stay in the panel and go module by module; each
+    // control's place among the panel's children sets where its own
+    // children (the footer's buttons, the rate's knob) come.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    int order = 0;
+    for (auto* c : std::initializer_list<juce::Component*> {
+             filterSection.cut.knob.get(), filterSection.cut.depthSlider.get(), &filterSection.cut.inputPoint,
+             filterSection.res.knob.get(), filterSection.res.depthSlider.get(), &filterSection.res.inputPoint,
+             filterSection.drive.knob.get(), &distortionRoutingToggle, &filterTypeToggle,
+             loFiSection.rate.knob.get(), loFiSection.rate.depthSlider.get(), &loFiSection.rate.inputPoint,
+             loFiSection.bits.knob.get(), loFiSection.bits.depthSlider.get(), &loFiSection.bits.inputPoint,
+             &loFiSection.loFiRoutingToggle,
+             dryWet.knob.get(), dryWet.depthSlider.get(), &dryWet.inputPoint, amp.knob.get(),
+             &lfoModules[0]->rateControl, &lfoModules[0]->syncButton, &lfoModules[0]->waveformSelector,
+             lfoMixSlider.get(),
+             &lfoModules[1]->rateControl, &lfoModules[1]->syncButton, &lfoModules[1]->waveformSelector,
+             &footer })
+        c->setExplicitFocusOrder (++order);
+
+    for (auto* background : { &filterBackground, &loFiBackground, &outputBackground, &lfo1Background, &lfo2Background, &lfoMixBackground })
+        background->setTitle (background->getTitleLabel().getText());
+    for (auto* module : lfoModules)
+        module->connectorDrawable->setAccessible (false);
+    for (auto& meter : lfoMeters)
+        meter.setAccessible (false); // what it shows, the patched knobs say
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+
     lastSourceValues.fill (0.0f);
     setSize (width, height);
     startTimer (50);
@@ -92,6 +120,7 @@ MainComponent::MainComponent (EditorContext editorContext)
 
 MainComponent::~MainComponent()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -137,6 +166,39 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 void MainComponent::mouseDown (const juce::MouseEvent&)
 {
     grabKeyboardFocus();
+}
+
+std::vector<juce::Component*> MainComponent::controlsInFocusOrder()
+{
+    std::vector<juce::Component*> controls;
+    auto traverser = createKeyboardFocusTraverser();
+
+    for (auto* c = traverser->getDefaultComponent (this); c != nullptr && std::find (controls.begin(), controls.end(), c) == controls.end();
+         c = traverser->getNextComponent (c))
+        controls.push_back (c);
+
+    return controls;
+}
+
+juce::Rectangle<int> MainComponent::focusRingAreaFor (juce::Component* focused) const
+{
+    if (focused == nullptr || focused == this || ! isParentOf (focused) || ! focused->isShowing())
+        return {};
+
+    const auto margin = (int) std::ceil (tswk::gui::TWLookAndFeel::focusRingMargin) + 1;
+    return getLocalArea (focused, focused->getLocalBounds()).expanded (margin);
+}
+
+void MainComponent::globalFocusChanged (juce::Component* focused)
+{
+    // Only where the ring was and where it goes.
+    const auto area = focusRingAreaFor (focused);
+    if (area == focusRingArea)
+        return;
+
+    repaint (focusRingArea);
+    focusRingArea = area;
+    repaint (focusRingArea);
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -321,6 +383,7 @@ void MainComponent::drawCable (juce::Graphics& g, juce::Point<int> start, juce::
 
 void MainComponent::paintOverChildren (juce::Graphics& g)
 {
+
     // Signal-flow lines: DRIVE to the distortion routing, RES down to the filter type.
     g.setColour (palette.neutral.withMultipliedBrightness (0.3f));
     {
@@ -350,6 +413,13 @@ void MainComponent::paintOverChildren (juce::Graphics& g)
             const auto mouse = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
             drawCable (g, start, mouse, palette.neutral, 3.0f);
         }
+    }
+
+    // The keyboard's ring over everything.
+    if (! focusRingArea.isEmpty())
+    {
+        const auto margin = (float) (std::ceil (tswk::gui::TWLookAndFeel::focusRingMargin) + 1);
+        lookAndFeel.drawKeyboardFocusRing (g, focusRingArea.toFloat().reduced (margin));
     }
 }
 

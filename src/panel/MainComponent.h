@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace quillmoor
 {
@@ -18,7 +19,7 @@ namespace quillmoor
 /** The editor's whole content, laid out on a fixed 640 x 400 area: six
     modules, every control, the footer, and the patch cables between the LFO
     jacks and the parameters' jacks. Cables are drawn from the parameters. */
-class MainComponent : public juce::Component, private juce::Timer, public juce::DragAndDropContainer
+class MainComponent : public juce::Component, private juce::Timer, public juce::DragAndDropContainer, private juce::FocusChangeListener
 {
 public:
     explicit MainComponent (EditorContext);
@@ -33,6 +34,14 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     /** A click on the panel itself gives it the keyboard, for the keys above. */
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** Every control in the order Tab takes them: module by module in
+        reading order, then the footer's buttons. */
+    std::vector<juce::Component*> controlsInFocusOrder();
+
+    /** The panel's area of the ring round the control with the keyboard
+        (empty when none of the panel's has it). */
+    juce::Rectangle<int> getFocusRingArea() const noexcept { return focusRingArea; }
 
     /** The refresh the timer runs every 50 ms; public so tests can step it. */
     void refresh();
@@ -54,6 +63,8 @@ public:
 
 private:
     void timerCallback() override;
+    void globalFocusChanged (juce::Component*) override;
+    juce::Rectangle<int> focusRingAreaFor (juce::Component*) const;
     void addModulatedKnob (ModulatedKnob&);
     void addLabelledKnob (LabelledKnob&);
     void drawCable (juce::Graphics&, juce::Point<int> start, juce::Point<int> end, juce::Colour, float thickness) const;
@@ -92,6 +103,7 @@ public:
 
 private:
     bool wasDragging = false;
+    juce::Rectangle<int> focusRingArea;
     int fullRepaintCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

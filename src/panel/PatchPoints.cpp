@@ -1,5 +1,6 @@
 #include "panel/PatchPoints.h"
 #include "resources/Resources.h"
+#include "gui/ParameterAccess.h"
 
 namespace quillmoor
 {
@@ -27,6 +28,7 @@ OutputPatchPoint::OutputPatchPoint (int source)
       jackDrawable (jackIn (outputJackColour))
 {
     setTooltip ("Drag to a parameter's input to modulate it");
+    setTitle (juce::String (modSourceNames[(size_t) juce::jlimit (1, 3, source)]) + " output");
     setSize (200, 200);
 }
 
@@ -56,7 +58,97 @@ InputPatchPoint::InputPatchPoint (ModTarget modTarget, juce::AudioProcessorValue
       jackDrawable (jackIn (neutral))
 {
     jassert (sourceParameter != nullptr);
+    setWantsKeyboardFocus (true);
+    if (sourceParameter != nullptr)
+        setTitle (sourceParameter->getName (64));
     setSize (200, 200);
+}
+
+juce::String InputPatchPoint::patchedText() const
+{
+    const int source = currentSource();
+    const auto name = juce::isPositiveAndBelow (source, (int) modSourceNames.size()) ? juce::String (modSourceNames[(size_t) source])
+                                                                                   : juce::String (modSourceNames[0]);
+    return juce::String (infoOf (infoOf (target).parameter).name) + " modulation: " + name;
+}
+
+juce::String InputPatchPoint::accessibleHelp() const
+{
+    return patchedText() + ". Enter, Space or a right-click opens the list of sources; Delete pulls the cable out.";
+}
+
+juce::PopupMenu InputPatchPoint::buildSourceMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    const int current = currentSource();
+    const juce::Component::SafePointer<InputPatchPoint> safe (this);
+
+    for (int source = 0; source < (int) modSourceNames.size(); ++source)
+        menu.addItem (modSourceNames[(size_t) source], true, source == current, [safe, source]
+        {
+            if (safe != nullptr)
+                safe->setSource (safe->sourceRange.convertTo0to1 ((float) source));
+        });
+
+    return menu;
+}
+
+void InputPatchPoint::showSourceMenu()
+{
+    // A menu needs a window to open beside.
+    if (! isShowing())
+        return;
+
+    buildSourceMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (40));
+}
+
+bool InputPatchPoint::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::returnKey) || key.isKeyCode (juce::KeyPress::spaceKey))
+    {
+        showSourceMenu();
+        return true;
+    }
+
+    if (key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey))
+    {
+        setSource (0.0f);
+        return true;
+    }
+
+    return false;
+}
+
+namespace
+{
+    class InputPatchPointAccessibility : public juce::AccessibilityHandler
+    {
+    public:
+        InputPatchPointAccessibility (InputPatchPoint& p, juce::AccessibilityActions pointActions, Interfaces pointInterfaces)
+            : juce::AccessibilityHandler (p, juce::AccessibilityRole::comboBox, std::move (pointActions), std::move (pointInterfaces)),
+              point (p)
+        {
+        }
+
+        juce::String getHelp() const override { return point.accessibleHelp(); }
+
+    private:
+        InputPatchPoint& point;
+    };
+}
+
+std::unique_ptr<juce::AccessibilityHandler> InputPatchPoint::createAccessibilityHandler()
+{
+    if (sourceParameter == nullptr)
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::unspecified);
+
+    const auto showMenu = [this] { showSourceMenu(); };
+    return std::make_unique<InputPatchPointAccessibility> (
+        *this,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu, showMenu)
+                                    .addAction (juce::AccessibilityActionType::press, showMenu),
+        juce::AccessibilityHandler::Interfaces { tswk::gui::createParameterValueInterface (*sourceParameter) });
 }
 
 InputPatchPoint::~InputPatchPoint() = default;
@@ -71,8 +163,8 @@ juce::String InputPatchPoint::getTooltip()
     const int source = currentSource();
     const juce::String caption (infoOf (target).jackCaption);
     if (source < 1 || source >= (int) modSourceNames.size())
-        return caption + " input: no cable. Drag one here from an LFO's output jack.";
-    return caption + " input: fed by " + modSourceNames[(size_t) source] + ", right-click to disconnect.";
+        return caption + " input: no cable. Drag one here from an LFO's output jack, or right-click for the sources.";
+    return caption + " input: fed by " + modSourceNames[(size_t) source] + ", right-click for the sources.";
 }
 
 void InputPatchPoint::setSource (float normalisedValue)
@@ -84,9 +176,9 @@ void InputPatchPoint::setSource (float normalisedValue)
 
 void InputPatchPoint::mouseUp (const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown())
+    if (event.mods.isPopupMenu())
     {
-        setSource (0.0f);
+        showSourceMenu();
         return;
     }
 

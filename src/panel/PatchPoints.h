@@ -29,7 +29,10 @@ private:
 };
 
 /** A parameter's input jack: a cable dropped here sets the parameter's
-    modulation source; a right-click, or a press released elsewhere, clears it. */
+    modulation source, and a press released elsewhere pulls it out. A
+    right-click, or Enter or Space with the keyboard focus, opens a menu of
+    the sources (Off, LFO 1, LFO 2, LFO MIX); Delete pulls the cable out.
+    Screen readers meet it as its source parameter, saying what is patched. */
 class InputPatchPoint : public juce::Component, public juce::DragAndDropTarget, public juce::TooltipClient
 {
 public:
@@ -38,6 +41,15 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** The sources, the patched one ticked; choosing one patches it as one gesture. */
+    juce::PopupMenu buildSourceMenu();
+    void showSourceMenu();
+
+    /** "Cutoff modulation: LFO 1", or ": Off". */
+    juce::String patchedText() const;
 
     bool isInterestedInDragSource (const SourceDetails&) override;
     void itemDragEnter (const SourceDetails&) override;
@@ -52,6 +64,8 @@ public:
 
     /** What feeds the jack, and how to pull the cable out. */
     juce::String getTooltip() override;
+    /** What screen readers give as its help: what is patched, and how to change it. */
+    juce::String accessibleHelp() const;
 
     juce::RangedAudioParameter* const sourceParameter;
     const juce::NormalisableRange<float> sourceRange;

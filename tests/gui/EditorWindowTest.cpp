@@ -85,10 +85,20 @@ TEST (EditorWindow, PatchingWithTheMouse)
     window.drag (lfo2, { 320.0f, 200.0f });
     EXPECT_EQ (value (processor, "Resonance_Mod_Source"), 0.0f);
 
-    // A right-click disconnects even with the pointer staying on the jack.
+    // A right-click opens the list of sources and leaves the cable in;
+    // choosing "Off" from it pulls the cable out.
     window.drag (lfo2, res);
     ASSERT_FLOAT_EQ (value (processor, "Resonance_Mod_Source"), 2.0f / 3.0f);
     window.rightClick (res);
+    EditorWindow::pump (300);
+    EXPECT_FLOAT_EQ (value (processor, "Resonance_Mod_Source"), 2.0f / 3.0f);
+
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menu, nullptr) << "no menu opened";
+    const auto menuTop = menu->getScreenBounds().getTopLeft();
+    // The first item, "Off", a few pixels inside the menu's top.
+    RealPointer::click (menuTop + juce::Point<int> (20, 10));
+    EditorWindow::pump (300);
     EXPECT_EQ (value (processor, "Resonance_Mod_Source"), 0.0f);
 
     savePng (window.editor->createComponentSnapshot (window.editor->getLocalBounds()), "editor-after-patching");

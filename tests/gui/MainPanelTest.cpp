@@ -140,10 +140,29 @@ TEST_F (MainPanel, DropsAndDisconnectsAreOneGestureEach)
     res.itemDropped ({ juce::var (7), nullptr, {} });
     EXPECT_FLOAT_EQ (value ("Resonance_Mod_Source"), 2.0f / 3.0f);
 
-    // A right-click pulls the cable out.
+    // A right-click (which opens the sources in a window) leaves the cable in;
+    // the menu lists them with the patched one ticked.
     res.mouseUp (mouseEventFor (res, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_FLOAT_EQ (value ("Resonance_Mod_Source"), 2.0f / 3.0f);
+
+    juce::StringArray items;
+    juce::PopupMenu::Item off;
+    const auto menu = res.buildSourceMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.add (item.text + (item.isTicked ? " (ticked)" : ""));
+        if (item.text == "Off")
+            off = item;
+    }
+    EXPECT_EQ (items.joinIntoString (", "), "Off, LFO 1, LFO 2 (ticked), LFO MIX");
+
+    // "Off" pulls the cable out, as one gesture.
+    ASSERT_NE (off.action, nullptr);
+    off.action();
     EXPECT_EQ (value ("Resonance_Mod_Source"), 0.0f);
     EXPECT_EQ (gestures.begins, 2);
+    EXPECT_EQ (gestures.ends, 2);
 
     processor.removeListener (&gestures);
 }

@@ -97,9 +97,9 @@ TEST_F (Values, TooltipsSayWhatIsSetAndWhatAClickDoes)
     EXPECT_EQ (panel().getOutputPoints()[0]->getTooltip(), "Drag to a parameter's input to modulate it");
 
     auto& res = panel().filterSection.res.inputPoint;
-    EXPECT_EQ (res.getTooltip(), "RES input: no cable. Drag one here from an LFO's output jack.");
+    EXPECT_EQ (res.getTooltip(), "RES input: no cable. Drag one here from an LFO's output jack, or right-click for the sources.");
     set ("Resonance_Mod_Source", 1.0f);
-    EXPECT_EQ (res.getTooltip(), "RES input: fed by LFO MIX, right-click to disconnect.");
+    EXPECT_EQ (res.getTooltip(), "RES input: fed by LFO MIX, right-click for the sources.");
 
     EXPECT_EQ (panel().filterTypeToggle.getTooltip(), "Filter Type: Low-pass. Click for High-pass.");
     set ("Filter_Type", 1.0f);
