@@ -54,6 +54,8 @@ LFORateControl::LFORateControl (juce::AudioProcessorValueTreeState& state, const
         };
 
     valueLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0xff000000));
+    // The knob over the text speaks for the rate.
+    valueLabel->setAccessible (false);
 
     // The label goes underneath; the knob in use lies over it, invisible, and takes the drags.
     addAndMakeVisible (*valueLabel);

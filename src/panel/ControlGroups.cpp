@@ -129,6 +129,8 @@ LFOModule::LFOModule (juce::AudioProcessorValueTreeState& state, int lfo, const 
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         state, idOf (lfoParameter (lfo, Param::lfo1Sync)), syncButton);
     syncButton.setParameter (state.getParameter (idOf (lfoParameter (lfo, Param::lfo1Sync))));
+    // The rate in use shown from the start, for the keyboard and screen readers too.
+    rateControl.setSynced (syncButton.getToggleState());
 }
 
 void LFOModule::layOut (juce::Rectangle<int> content)

@@ -1,6 +1,8 @@
 #include "panel/MainComponent.h"
 #include "resources/Resources.h"
 
+#include <algorithm>
+
 namespace quillmoor
 {
 
@@ -32,6 +34,7 @@ MainComponent::MainComponent (EditorContext editorContext)
     lookAndFeel.setColour (juce::TextButton::textColourOnId, palette.highlight);
     setLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);
+    setTitle ("Quillmoor");
 
     // Bottom to top.
     for (auto* background : { &filterBackground, &loFiBackground, &outputBackground, &lfo1Background, &lfo2Background, &lfoMixBackground })
@@ -144,6 +147,24 @@ void MainComponent::addLabelledKnob (LabelledKnob& group)
 bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
+
+    // Tab goes round the panel's controls and stays in the panel, from
+    // wherever the focus is, the panel itself included.
+    if (key.isKeyCode (juce::KeyPress::tabKey) && ! mods.isCommandDown() && ! mods.isAltDown())
+    {
+        const auto controls = controlsInFocusOrder();
+
+        if (controls.empty())
+            return false;
+
+        const auto forward = ! mods.isShiftDown();
+        const auto found = std::find (controls.begin(), controls.end(), juce::Component::getCurrentlyFocusedComponent());
+        const auto count = (int) controls.size();
+        const int next = found == controls.end() ? (forward ? 0 : count - 1)
+                                                 : ((int) (found - controls.begin()) + (forward ? 1 : count - 1)) % count;
+        controls[(size_t) next]->grabKeyboardFocus();
+        return true;
+    }
 
     if (! mods.isCommandDown() || mods.isAltDown())
         return false;

@@ -30,7 +30,8 @@ public:
     void resized() override;
 
     /** Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo (Cmd on macOS), from
-        wherever the keyboard focus is inside the panel. */
+        wherever the keyboard focus is inside the panel. Tab and Shift+Tab
+        go round the controls in controlsInFocusOrder, wrapping. */
     bool keyPressed (const juce::KeyPress&) override;
     /** A click on the panel itself gives it the keyboard, for the keys above. */
     void mouseDown (const juce::MouseEvent&) override;

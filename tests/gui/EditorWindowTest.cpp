@@ -104,6 +104,74 @@ TEST (EditorWindow, PatchingWithTheMouse)
     savePng (window.editor->createComponentSnapshot (window.editor->getLocalBounds()), "editor-after-patching");
 }
 
+namespace
+{
+/** Keys as the X server sends them to the window that has the keyboard. */
+void pressKeys (std::initializer_list<const char*> keys)
+{
+    for (const auto* k : keys)
+    {
+        RealPointer::xdotool ({ "key", "--delay", "30", k });
+        pumpMessages (60);
+    }
+}
+}
+
+TEST (EditorWindow, TheKeyboardAloneReachesEveryControlChangesValuesAndPatchesACable)
+{
+    QuillmoorAudioProcessor processor;
+    EditorWindow window (processor);
+    auto& panel = window.editor->getMainComponent();
+
+    // The window gets the keyboard as a window manager would give it; from
+    // there on only keys.
+    RealPointer::xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_int) window.editor->getWindowHandle()) });
+    EditorWindow::pump (200);
+
+    const auto controls = panel.controlsInFocusOrder();
+    ASSERT_GT (controls.size(), 30u);
+
+    // Tab reaches every control in turn, with the ring round it, and wraps round.
+    for (auto* control : controls)
+    {
+        pressKeys ({ "Tab" });
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), control) << control->getTitle();
+        EXPECT_TRUE (panel.getFocusRingArea().contains (panel.getLocalArea (control, control->getLocalBounds()))) << control->getTitle();
+    }
+    pressKeys ({ "Tab" });
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), controls.front());
+
+    // Cutoff, the first: up two steps, back one, then Ctrl+Z takes the last press back.
+    const auto cutoff = value (processor, "Cutoff");
+    pressKeys ({ "Up", "Up", "Down" });
+    EXPECT_NEAR (value (processor, "Cutoff"), cutoff + 0.01f, 1.0e-4f);
+    pressKeys ({ "ctrl+z" });
+    EXPECT_NEAR (value (processor, "Cutoff"), cutoff + 0.02f, 1.0e-4f);
+
+    // On to Resonance's jack, and a cable from LFO 2 through its menu.
+    pressKeys ({ "Tab", "Tab", "Tab", "Tab", "Tab" });
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &panel.filterSection.res.inputPoint);
+    pressKeys ({ "Return" });
+    EditorWindow::pump (200);
+    pressKeys ({ "Down", "Down", "Down", "Return" });
+    EditorWindow::pump (200);
+    EXPECT_FLOAT_EQ (value (processor, "Resonance_Mod_Source"), 2.0f / 3.0f) << "LFO 2 patched to RES";
+
+    // A switch with Space, and Escape closing a menu left open.
+    pressKeys ({ "Tab", "Tab", "Tab" });
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &panel.filterTypeToggle);
+    pressKeys ({ "space" });
+    EXPECT_FLOAT_EQ (value (processor, "Filter_Type"), 1.0f / 3.0f);
+
+    pressKeys ({ "shift+Tab", "shift+Tab", "shift+Tab", "Return" });
+    EditorWindow::pump (200);
+    EXPECT_NE (juce::Component::getCurrentlyModalComponent(), nullptr) << "the jack's menu open";
+    pressKeys ({ "Escape" });
+    EditorWindow::pump (200);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "closed by Escape";
+    EXPECT_FLOAT_EQ (value (processor, "Resonance_Mod_Source"), 2.0f / 3.0f);
+}
+
 TEST (EditorWindow, ScaledWindowMapsTheMouseIntoThePanel)
 {
     QuillmoorAudioProcessor processor;
