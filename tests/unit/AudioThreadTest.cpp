@@ -283,3 +283,52 @@ TEST (AudioThread, EditorOpenAndAnimating)
     EXPECT_GT (view.getRepaintCount(), 5) << "the editor animated";
     editor = nullptr;
 }
+
+TEST (AudioThread, EditingWithKeysUndoAndAbInTheEditor)
+{
+    // What a person does in the editor (key presses, undo and redo, A/B
+    // switches and copies) reaches the audio thread only as parameter values.
+    HostedProcessor hosted;
+    auto& processor = hosted.processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<QuillmoorAudioProcessorEditor> editor (static_cast<QuillmoorAudioProcessorEditor*> (processor.createEditor()));
+    auto& panel = editor->getMainComponent();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocksPlayed { 0 };
+    Watched watched;
+    std::thread audioThread ([&]
+    {
+        auto audio = noise (512, 0.8f);
+        while (running)
+        {
+            runBlocks (processor, audio, 512, watched);
+            ++blocksPlayed;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    const std::function<void()> edits[] = {
+        [&] { panel.filterSection.cut.knob->keyPressed (juce::KeyPress (juce::KeyPress::upKey)); },
+        [&] { panel.filterTypeToggle.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); },
+        [&] { panel.footer.switchSound(); },
+        [&] { panel.footer.undo(); },
+        [&] { panel.footer.redo(); },
+        [&] { panel.footer.copySound (SoundComparison::Slot::a); },
+        [&] { panel.footer.randomiseParameters(); },
+    };
+
+    int done = 0;
+    for (int i = 0; i < 400 && (blocksPlayed <= 20 || done < 60); ++i)
+    {
+        edits[(size_t) done++ % std::size (edits)]();
+        runMessageLoopFor (5);
+    }
+    running = false;
+    audioThread.join();
+
+    expectNone (watched);
+    EXPECT_GT (watched.blocks, 20);
+    EXPECT_GE (done, 60);
+    editor = nullptr;
+}
