@@ -6,7 +6,9 @@
 // QUILLMOOR_SOAK_SECONDS sets how long each soak runs (default 4); a minute
 // gives figures per million moves that can be compared across changes.
 
+#include "editor/PluginEditor.h"
 #include "hosting/MessagePump.h"
+#include "plugin/PluginProcessor.h"
 #include "support/MemoryInUse.h"
 #include "support/PluginHost.h"
 
@@ -42,12 +44,12 @@ constexpr std::ptrdiff_t allowedGrowthBytes = 48 * 1024;
 
 struct Soak
 {
-    juce::AudioPluginInstance& plugin;
+    juce::AudioProcessor& plugin;
     juce::AudioBuffer<float> noise { 2, blockSize };
     long moves = 0;
     long blocks = 0;
 
-    explicit Soak (juce::AudioPluginInstance& p) : plugin (p)
+    explicit Soak (juce::AudioProcessor& p) : plugin (p)
     {
         juce::Random random (7);
         for (int ch = 0; ch < 2; ++ch)
@@ -155,4 +157,53 @@ TEST (MemorySoak, ProgramChangesAndStateRestoresLeaveMemoryFlat)
     const auto figures = soak.measure ("program changes and state restores", loadSomething, &Soak::blocks);
     EXPECT_GT (loads, 100);
     EXPECT_LT (figures.heapGrowth, allowedGrowthBytes);
+}
+
+TEST (MemorySoak, EditingWithUndoAndAbInAnOpenEditorWhileAHostAutomatesLeavesMemoryFlat)
+{
+    // The editor's history holds at most its last steps, and what a host
+    // does never enters it: with the editor open, keys pressed, steps undone
+    // and redone and A/B switched while every continuous parameter is
+    // automated, memory stops growing once the history is full.
+    quillmoor::QuillmoorAudioProcessor processor;
+    processor.prepareToPlay (48000.0, blockSize);
+    std::unique_ptr<quillmoor::QuillmoorAudioProcessorEditor> editor (
+        static_cast<quillmoor::QuillmoorAudioProcessorEditor*> (processor.createEditor()));
+    auto& panel = editor->getMainComponent();
+
+    std::vector<juce::AudioProcessorParameter*> automated;
+    for (auto* parameter : processor.getParameters())
+        if (parameter->isAutomatable() && ! parameter->isDiscrete()
+            && parameter->getName (64) != "Cutoff" && parameter->getName (64) != "Resonance")
+            automated.push_back (parameter);
+
+    Soak soak (processor);
+    const auto editAndAutomate = [&]
+    {
+        for (size_t i = 0; i < automated.size(); ++i)
+        {
+            const double phase = (double) soak.blocks * 0.013 + (double) i / (double) automated.size();
+            automated[i]->setValueNotifyingHost ((float) (0.5 + 0.45 * std::sin (juce::MathConstants<double>::twoPi * phase)));
+            ++soak.moves;
+        }
+
+        // Enough steps a block to fill the history within the warm-up.
+        for (int press = 0; press < 8; ++press)
+            (press % 2 == 0 ? panel.filterSection.cut.knob : panel.filterSection.res.knob)
+                ->keyPressed (juce::KeyPress (soak.blocks % 4 < 2 ? juce::KeyPress::upKey : juce::KeyPress::downKey));
+
+        switch (soak.blocks % 5)
+        {
+            case 0: panel.footer.undo(); break;
+            case 1: panel.footer.redo(); break;
+            case 2: panel.footer.switchSound(); break;
+            case 3: panel.footer.undo(); panel.footer.undo(); break;
+            default: break;
+        }
+    };
+
+    const auto figures = soak.measure ("edits, undo and A/B under automation", editAndAutomate, &Soak::blocks);
+    EXPECT_EQ (processor.editHistory.numSteps(), quillmoor::EditHistory::maxSteps);
+    EXPECT_LT (figures.heapGrowth, allowedGrowthBytes);
+    editor = nullptr;
 }
