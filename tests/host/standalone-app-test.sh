@@ -20,6 +20,22 @@ cleanup() {
 trap cleanup EXIT
 
 windows() { { xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null || true; } | wc -l; }
+
+# app_window_geometry: X, Y, WIDTH and HEIGHT of the app's own main window.
+# Other tests open and close windows on the same display meanwhile, and
+# xdotool fails on a window that goes while it looks, so it looks again.
+app_window_geometry() {
+    local window geometry
+    for _ in $(seq 1 50); do
+        window="$( { xdotool search --onlyvisible --pid "$pid" --name '^Quillmoor$' 2>/dev/null || true; } | tail -1)"
+        if [ -n "$window" ] && geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"; then
+            eval "$geometry"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the app's window could not be found"
+}
 fail() { echo "$1"; [ -z "${2:-}" ] || cat "$2"; exit 1; }
 
 # start_app HOME: runs the app with that HOME until its window shows and it
@@ -45,8 +61,7 @@ start_app() {
 # a menu whose first entry is the audio settings; they open with no device.
 open_audio_settings() {
     local home="$1" window shown before_menu
-    window="$(xdotool search --onlyvisible --name '^Quillmoor$' | tail -1)"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    app_window_geometry
     shown="$(windows)"
     all() { { xdotool search --onlyvisible --name '.*' 2>/dev/null || true; } | wc -l; }
     before_menu="$(all)"
@@ -68,8 +83,7 @@ end_app() {
     if [ "$how" = close ]; then
         # The close button, right in JUCE's own title bar.
         local window
-        window="$(xdotool search --onlyvisible --name '^Quillmoor$' | tail -1)"
-        eval "$(xdotool getwindowgeometry --shell "$window")"
+        app_window_geometry
         xdotool mousemove $((X + WIDTH - 14)) $((Y + 12)) click 1
     else
         kill "-$how" "$pid"
