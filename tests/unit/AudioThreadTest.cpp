@@ -246,6 +246,35 @@ TEST (AudioThread, ProgramChangesFromTheAudioThread)
     EXPECT_EQ (processor.apvts.getRawParameterValue ("Oversampling")->load(), 2.0f);
 }
 
+/** 512-sample blocks on an audio thread of its own, counted, until stopped. */
+struct PlayingOnItsOwnThread
+{
+    PlayingOnItsOwnThread (QuillmoorAudioProcessor& processor, int pauseMilliseconds)
+        : thread ([this, &processor, pauseMilliseconds]
+          {
+              auto audio = noise (512, 0.8f);
+              while (running)
+              {
+                  runBlocks (processor, audio, 512, watched);
+                  ++blocksPlayed;
+                  std::this_thread::sleep_for (std::chrono::milliseconds (pauseMilliseconds));
+              }
+          })
+    {
+    }
+
+    void stop()
+    {
+        running = false;
+        thread.join();
+    }
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocksPlayed { 0 };
+    Watched watched;
+    std::thread thread;
+};
+
 TEST (AudioThread, EditorOpenAndAnimating)
 {
     // The audio on a thread of its own while the editor reads what it plays
@@ -256,29 +285,16 @@ TEST (AudioThread, EditorOpenAndAnimating)
     std::unique_ptr<QuillmoorAudioProcessorEditor> editor (static_cast<QuillmoorAudioProcessorEditor*> (processor.createEditor()));
     auto& view = editor->getMainComponent().modulationView;
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocksPlayed { 0 };
-    Watched watched;
-    std::thread audioThread ([&]
-    {
-        auto audio = noise (512, 0.8f);
-        while (running)
-        {
-            runBlocks (processor, audio, 512, watched);
-            ++blocksPlayed;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    });
+    PlayingOnItsOwnThread audio (processor, 5);
 
     // Until both sides have done enough, however slow the machine; the bound
     // only keeps a broken editor from hanging the test.
-    for (int i = 0; i < 400 && (blocksPlayed <= 10 || view.getRepaintCount() <= 5); ++i)
+    for (int i = 0; i < 400 && (audio.blocksPlayed <= 10 || view.getRepaintCount() <= 5); ++i)
         runMessageLoopFor (50);
-    running = false;
-    audioThread.join();
+    audio.stop();
 
-    expectNone (watched);
-    EXPECT_GT (watched.blocks, 10);
+    expectNone (audio.watched);
+    EXPECT_GT (audio.watched.blocks, 10);
     EXPECT_TRUE (view.isAnimating());
     EXPECT_GT (view.getRepaintCount(), 5) << "the editor animated";
     editor = nullptr;
@@ -294,19 +310,7 @@ TEST (AudioThread, EditingWithKeysUndoAndAbInTheEditor)
     std::unique_ptr<QuillmoorAudioProcessorEditor> editor (static_cast<QuillmoorAudioProcessorEditor*> (processor.createEditor()));
     auto& panel = editor->getMainComponent();
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocksPlayed { 0 };
-    Watched watched;
-    std::thread audioThread ([&]
-    {
-        auto audio = noise (512, 0.8f);
-        while (running)
-        {
-            runBlocks (processor, audio, 512, watched);
-            ++blocksPlayed;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+    PlayingOnItsOwnThread audio (processor, 2);
 
     const std::function<void()> edits[] = {
         [&] { panel.filterSection.cut.knob->keyPressed (juce::KeyPress (juce::KeyPress::upKey)); },
@@ -319,16 +323,15 @@ TEST (AudioThread, EditingWithKeysUndoAndAbInTheEditor)
     };
 
     int done = 0;
-    for (int i = 0; i < 400 && (blocksPlayed <= 20 || done < 60); ++i)
+    for (int i = 0; i < 400 && (audio.blocksPlayed <= 20 || done < 60); ++i)
     {
         edits[(size_t) done++ % std::size (edits)]();
         runMessageLoopFor (5);
     }
-    running = false;
-    audioThread.join();
+    audio.stop();
 
-    expectNone (watched);
-    EXPECT_GT (watched.blocks, 20);
+    expectNone (audio.watched);
+    EXPECT_GT (audio.watched.blocks, 20);
     EXPECT_GE (done, 60);
     editor = nullptr;
 }
