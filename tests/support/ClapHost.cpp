@@ -83,24 +83,27 @@ struct ClapPlugin::Host
 
 namespace
 {
-    /** Events for one call: the pending parameter values, all at the block's start. */
+    /** Events for one call: the pending parameter values at their times, in time order as CLAP asks. */
     struct InputEvents
     {
         std::vector<clap_event_param_value_t> events;
         clap_input_events_t list { this, &size, &get };
 
-        explicit InputEvents (const std::vector<std::pair<uint32_t, double>>& values)
+        template <typename Pending>
+        explicit InputEvents (const std::vector<Pending>& values)
         {
-            for (const auto& [id, value] : values)
+            for (const auto& [id, value, time] : values)
             {
                 clap_event_param_value_t event {};
-                event.header = { sizeof (clap_event_param_value_t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+                event.header = { sizeof (clap_event_param_value_t), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
                 event.param_id = id;
                 event.note_id = -1;
                 event.port_index = event.channel = event.key = -1;
                 event.value = value;
                 events.push_back (event);
             }
+            std::stable_sort (events.begin(), events.end(),
+                              [] (const auto& a, const auto& b) { return a.header.time < b.header.time; });
         }
 
         static uint32_t size (const clap_input_events_t* l) { return (uint32_t) static_cast<InputEvents*> (l->ctx)->events.size(); }
@@ -201,11 +204,29 @@ bool ClapPlugin::reactivate()
     return active;
 }
 
+void ClapPlugin::deactivate()
+{
+    if (processing)
+        plugin->stop_processing (plugin);
+    processing = false;
+    if (active)
+        plugin->deactivate (plugin);
+    active = false;
+}
+
+bool ClapPlugin::activate()
+{
+    active = plugin->activate (plugin, sampleRate, 1, (uint32_t) maxBlockSize);
+    return active;
+}
+
 const void* ClapPlugin::extension (const char* id) const { return plugin->get_extension (plugin, id); }
 
 std::string ClapPlugin::id() const { return plugin->desc->id; }
 std::string ClapPlugin::name() const { return plugin->desc->name; }
 std::string ClapPlugin::vendor() const { return plugin->desc->vendor != nullptr ? plugin->desc->vendor : ""; }
+std::string ClapPlugin::version() const { return plugin->desc->version != nullptr ? plugin->desc->version : ""; }
+std::string ClapPlugin::url() const { return plugin->desc->url != nullptr ? plugin->desc->url : ""; }
 
 std::vector<std::string> ClapPlugin::features() const
 {
@@ -258,7 +279,7 @@ std::optional<double> ClapPlugin::valueForText (uint32_t id, const std::string& 
     return v;
 }
 
-void ClapPlugin::setValue (uint32_t id, double v) { pending.emplace_back (id, v); }
+void ClapPlugin::setValue (uint32_t id, double v, uint32_t time) { pending.push_back ({ id, v, time }); }
 
 void ClapPlugin::flush()
 {

@@ -48,6 +48,8 @@ public:
     std::string id() const;
     std::string name() const;
     std::string vendor() const;
+    std::string version() const;
+    std::string url() const;
     std::vector<std::string> features() const;
 
     std::vector<ParameterInfo> parameters() const;
@@ -55,8 +57,8 @@ public:
     std::optional<std::string> text (uint32_t id, double value) const;
     std::optional<double> valueForText (uint32_t id, const std::string& text) const;
 
-    /** Sent with the next process call. */
-    void setValue (uint32_t id, double value);
+    /** Sent with the next process call, at sample `time` of its first block. */
+    void setValue (uint32_t id, double value, uint32_t time = 0);
     /** Sends the pending values through params.flush, as hosts do while not processing. */
     void flush();
 
@@ -69,6 +71,10 @@ public:
     /** Deactivates and activates again, as a host does before playing a
         session it has just restored. */
     bool reactivate();
+    /** deactivate and activate alone, as a host does around changes it makes
+        while the plug-in does not run. */
+    void deactivate();
+    bool activate();
 
     uint32_t latency() const;
     bool hasState() const;
@@ -110,7 +116,13 @@ private:
     const clap_plugin* plugin = nullptr;
     std::unique_ptr<Host> host;
     bool active = false, processing = false, editorOpen = false;
-    std::vector<std::pair<uint32_t, double>> pending;
+    struct PendingValue
+    {
+        uint32_t id;
+        double value;
+        uint32_t time;
+    };
+    std::vector<PendingValue> pending;
     int64_t steadyTime = 0;
     int maxBlockSize = 0;
     double sampleRate = 0.0;

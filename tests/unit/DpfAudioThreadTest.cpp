@@ -1,6 +1,7 @@
-// The DPF builds' process paths, each wrapper and our adapter together, never
-// allocate, free or lock: the CLAP's process with parameter events arriving
-// with the blocks, the LV2's run() with its control ports changed between
+// The CLAP's and the LV2's process paths never allocate, free or lock: our
+// CLAP wrapper's process with parameter events arriving inside the blocks
+// (each a cut there) and its bypass; DPF's LV2 wrapper with our adapter, its
+// run() with its control ports changed between
 // blocks (every switch's every value, Oversampling included, after heavy
 // modulation). Only the thread inside the plug-in's call is counted.
 
@@ -9,6 +10,7 @@
 #include "support/ClapHost.h"
 #include "support/ProcessorHelpers.h"
 #include "support/Lv2Module.h"
+#include "clap/ext/params.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +87,23 @@ TEST (ClapAudioThread, EverySettingWhileRunning)
         const auto& info = parameterTable[(size_t) i];
         for (int choice = 0; choice < info.choices.count; ++choice)
         {
-            plugin->setValue ((uint32_t) i, info.start + (float) choice);
+            plugin->setValue ((uint32_t) i, info.start + (float) choice, (uint32_t) (37 * choice) % 512);
+            plugin->setValue ((uint32_t) Param::cutoff, 200.0 + 100.0 * choice, 500);
             auto block = noise (512);
             plugin->process (block, 512, counted.around());
         }
+    }
+
+    // The host's bypass, on and off inside blocks.
+    uint32_t bypass = 0;
+    for (const auto& p : plugin->parameters())
+        if ((p.flags & CLAP_PARAM_IS_BYPASS) != 0)
+            bypass = p.id;
+    for (int round = 0; round < 4; ++round)
+    {
+        plugin->setValue (bypass, round % 2 == 0 ? 1.0 : 0.0, 128);
+        auto block = noise (512);
+        plugin->process (block, 512, counted.around());
     }
 
     counted.expectNone();
