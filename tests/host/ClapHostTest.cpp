@@ -3,14 +3,21 @@
 
 #include "plugin/PluginProcessor.h"
 #include "params/Parameters.h"
+#include "state/Preferences.h"
 #include "support/ClapHost.h"
 #include "support/ProcessorHelpers.h"
 #include "clap/ext/params.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -357,3 +364,149 @@ TEST (ClapHost, QuillmoorStateIsTheBlobAndOldSessionsRestore)
 
     EXPECT_FALSE (plugin->loadState ({}));
 }
+
+#if JUCE_LINUX
+namespace
+{
+/** A host's top-level X11 window to embed an editor in. */
+struct X11HostWindow
+{
+    Display* display = XOpenDisplay (nullptr);
+    Window window = 0;
+
+    X11HostWindow()
+    {
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1200, 800, 0, 0, 0);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    ~X11HostWindow()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+
+    /** The sizes of the mapped windows the plug-in put in ours. */
+    std::vector<std::pair<int, int>> visibleChildren() const
+    {
+        std::vector<std::pair<int, int>> result;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XSync (display, False);
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return result;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                result.emplace_back (attributes.width, attributes.height);
+        }
+        if (children != nullptr)
+            XFree (children);
+        return result;
+    }
+};
+
+/** The host's event loop for a while: its timers every 10 ms. */
+void runTimersFor (std::initializer_list<ClapPlugin*> plugins, int milliseconds)
+{
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+    {
+        for (auto* plugin : plugins)
+            plugin->runTimers();
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+}
+
+std::vector<std::pair<int, int>> one (std::pair<uint32_t, uint32_t> size)
+{
+    return { { (int) size.first, (int) size.second } };
+}
+}
+
+// The editor in the host's X11 window, twice over on one instance, with a
+// second instance's open beside it: created, embedded, shown, resized by
+// the host within its aspect, hidden, shown, destroyed; its JUCE messages
+// run on the timer it registers with the host, and it leaves none behind.
+TEST (ClapHost, QuillmoorEditorOpensResizesHidesAndClosesTwice)
+{
+    quillmoor::preferencesFileLocation().deleteFile(); // no size left by an earlier window
+    X11HostWindow window, otherWindow;
+    if (window.display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    auto plugin = loadOrFail (QUILLMOOR_CLAP_PATH);
+    auto other = loadOrFail (QUILLMOOR_CLAP_PATH);
+    ASSERT_TRUE (plugin != nullptr && other != nullptr);
+    std::pair<uint32_t, uint32_t> lastSize { 640, 400 };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (plugin->openEditor (window.window));
+        ASSERT_EQ (plugin->timers.size(), 1u);
+        runTimersFor ({ plugin.get() }, 200);
+
+        // It opens at the size it had last (the editor keeps it in its preferences).
+        EXPECT_EQ (plugin->editorSize(), lastSize);
+        EXPECT_EQ (window.visibleChildren(), one (lastSize));
+        EXPECT_TRUE (plugin->editorKeepsAspect());
+
+        // A second instance's editor at the same time, in its own window.
+        if (round == 1)
+        {
+            ASSERT_TRUE (other->openEditor (otherWindow.window));
+            runTimersFor ({ plugin.get(), other.get() }, 200);
+            EXPECT_EQ (otherWindow.visibleChildren().size(), 1u);
+        }
+
+        // The host's resize keeps the editor's aspect and is not asked back.
+        const auto asked = round == 0 ? std::make_pair (960u, 700u) : std::make_pair (500u, 300u);
+        const auto resized = plugin->resizeEditor (asked.first, asked.second);
+        ASSERT_NE (resized.first, 0u);
+        EXPECT_NEAR ((double) resized.first / resized.second, 1.6, 0.01);
+        runTimersFor ({ plugin.get() }, 100);
+        EXPECT_EQ (plugin->editorSize(), resized);
+        EXPECT_EQ (window.visibleChildren(), one (resized));
+        EXPECT_EQ (plugin->resizeRequests, 0);
+        lastSize = resized;
+
+        ASSERT_TRUE (plugin->showEditor (false));
+        runTimersFor ({ plugin.get() }, 50);
+        EXPECT_TRUE (window.visibleChildren().empty());
+        ASSERT_TRUE (plugin->showEditor (true));
+        runTimersFor ({ plugin.get() }, 50);
+        EXPECT_EQ (window.visibleChildren(), one (resized));
+
+        // Audio runs while the editor is open.
+        auto audio = noise (1024);
+        plugin->process (audio, 512);
+
+        plugin->closeEditor();
+        EXPECT_TRUE (plugin->timers.empty());
+        EXPECT_TRUE (window.visibleChildren().empty());
+    }
+
+    other->closeEditor();
+    EXPECT_TRUE (other->timers.empty());
+    EXPECT_TRUE (otherWindow.visibleChildren().empty());
+}
+
+// Without the host's timers JUCE's messages would never run on Linux: no editor then.
+TEST (ClapHost, QuillmoorOffersNoEditorToAHostWithoutTimers)
+{
+    auto offer = ClapPlugin::Offer {};
+    offer.timerSupport = false;
+    auto plugin = loadOrFail (QUILLMOOR_CLAP_PATH, offer);
+    ASSERT_NE (plugin, nullptr);
+    X11HostWindow window;
+    if (window.display == nullptr)
+        GTEST_SKIP() << "no X display";
+    EXPECT_FALSE (plugin->openEditor (window.window));
+}
+#endif

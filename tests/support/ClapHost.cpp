@@ -357,6 +357,28 @@ std::pair<uint32_t, uint32_t> ClapPlugin::editorSize() const
     return { width, height };
 }
 
+bool ClapPlugin::showEditor (bool visible)
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    return gui != nullptr && editorOpen && (visible ? gui->show (plugin) : gui->hide (plugin));
+}
+
+std::pair<uint32_t, uint32_t> ClapPlugin::resizeEditor (uint32_t width, uint32_t height)
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    if (gui == nullptr || ! editorOpen || ! gui->can_resize (plugin) || ! gui->adjust_size (plugin, &width, &height)
+        || ! gui->set_size (plugin, width, height))
+        return { 0, 0 };
+    return { width, height };
+}
+
+bool ClapPlugin::editorKeepsAspect() const
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    clap_gui_resize_hints_t hints {};
+    return gui != nullptr && gui->get_resize_hints (plugin, &hints) && hints.preserve_aspect_ratio;
+}
+
 void ClapPlugin::runTimers()
 {
     const auto* timer = static_cast<const clap_plugin_timer_support_t*> (extension (CLAP_EXT_TIMER_SUPPORT));

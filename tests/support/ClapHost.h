@@ -86,6 +86,13 @@ public:
     bool openEditor (unsigned long parentWindow);
     /** The editor's size as the plug-in reports it. */
     std::pair<uint32_t, uint32_t> editorSize() const;
+    /** show or hide; false when the plug-in refuses. */
+    bool showEditor (bool visible);
+    /** As a host resizing its window: can_resize, adjust_size, then set_size
+        with the adjusted size, which it returns (0, 0 when refused). */
+    std::pair<uint32_t, uint32_t> resizeEditor (uint32_t width, uint32_t height);
+    /** Whether the plug-in asks the host to keep its aspect ratio. */
+    bool editorKeepsAspect() const;
     /** Runs the timers the plug-in registered once each, as the host's
         event loop does while the editor is open. */
     void runTimers();

@@ -45,6 +45,8 @@ bool QuillmoorClap::init()
     {
         hostLatency = static_cast<const clap_host_latency_t*> (host.get_extension (&host, CLAP_EXT_LATENCY));
         hostParams = static_cast<const clap_host_params_t*> (host.get_extension (&host, CLAP_EXT_PARAMS));
+        hostGui = static_cast<const clap_host_gui_t*> (host.get_extension (&host, CLAP_EXT_GUI));
+        hostTimers = static_cast<const clap_host_timer_support_t*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT));
     }
 
     try
@@ -92,6 +94,8 @@ const void* QuillmoorClap::extension (const char* id) const noexcept
     if (std::strcmp (id, CLAP_EXT_LATENCY) == 0) return &latencyExtension;
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &paramsExtension;
     if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &stateExtension;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0) return &guiExtension;
+    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerExtension;
     return nullptr;
 }
 
@@ -107,6 +111,8 @@ clap_process_status QuillmoorClap::process (const clap_process_t& p) noexcept
     {
         return count >= 1 && buffers[0].channel_count >= 2 && buffers[0].data32 != nullptr;
     };
+
+    sendEditorChanges (p.out_events);
 
     const clap_input_events_t* events = p.in_events;
     const uint32_t numEvents = events != nullptr ? events->size (events) : 0;
@@ -218,8 +224,9 @@ Transport QuillmoorClap::transportOf (const clap_event_transport_t* clapTranspor
     return transport;
 }
 
-void QuillmoorClap::flush (const clap_input_events_t* events) noexcept
+void QuillmoorClap::flush (const clap_input_events_t* events, const clap_output_events_t* out) noexcept
 {
+    sendEditorChanges (out);
     if (events != nullptr && values != nullptr)
         for (uint32_t i = 0, n = events->size (events); i < n; ++i)
             if (const auto* event = events->get (events, i))
@@ -240,6 +247,7 @@ bool QuillmoorClap::getValue (clap_id id, double& value) const noexcept
 
 bool QuillmoorClap::saveState (const clap_ostream_t& stream)
 {
+    const juce::ScopedValueSetter<bool> sync (syncing, true);
     values->giveTo (*processor);
     juce::MemoryBlock blob;
     processor->getStateInformation (blob);
@@ -253,6 +261,7 @@ bool QuillmoorClap::loadState (const clap_istream_t& stream)
         return false;
 
     // Parameters a blob leaves out stay at the host's values.
+    const juce::ScopedValueSetter<bool> sync (syncing, true);
     values->giveTo (*processor);
     processor->setStateInformation (blob->getData(), (int) blob->getSize());
     values->takeFrom (*processor);
@@ -284,6 +293,42 @@ void QuillmoorClap::followLatency() noexcept
     toldLatency = latency();
     if (hostLatency != nullptr && hostLatency->changed != nullptr)
         hostLatency->changed (&host);
+}
+
+void QuillmoorClap::sendEditorChanges (const clap_output_events_t* out) noexcept
+{
+    editorChanges.popAll ([out] (const EditorChange& change)
+    {
+        if (out == nullptr || out->try_push == nullptr)
+            return;
+
+        if (change.kind == EditorChange::newValue)
+        {
+            clap_event_param_value_t event {};
+            event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+            event.param_id = change.id;
+            event.note_id = -1;
+            event.port_index = event.channel = event.key = -1;
+            event.value = change.value;
+            out->try_push (out, &event.header);
+            return;
+        }
+
+        clap_event_param_gesture_t event {};
+        event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID,
+                         (uint16_t) (change.kind == EditorChange::gestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                                                               : CLAP_EVENT_PARAM_GESTURE_END), 0 };
+        event.param_id = change.id;
+        out->try_push (out, &event.header);
+    });
+}
+
+bool QuillmoorClap::createEditor (const char* api, bool isFloating)
+{
+    if (editor != nullptr || processor == nullptr || ! ClapEditor::isApiSupported (api, isFloating))
+        return false;
+    editor = ClapEditor::create (*processor, *values, editorChanges, { host, hostGui, hostTimers, hostParams, syncing });
+    return editor != nullptr;
 }
 
 //==============================================================================
@@ -337,15 +382,89 @@ const clap_plugin_params_t QuillmoorClap::paramsExtension {
         *value = *read;
         return true;
     },
-    [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t*)
+    [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out)
     {
-        self (p).flush (in);
+        self (p).flush (in, out);
     }
 };
 
 const clap_plugin_state_t QuillmoorClap::stateExtension {
     [] (const clap_plugin_t* p, const clap_ostream_t* stream) { return stream != nullptr && self (p).saveState (*stream); },
     [] (const clap_plugin_t* p, const clap_istream_t* stream) { return stream != nullptr && self (p).loadState (*stream); }
+};
+
+// The editor's calls; each false while there is no editor.
+const clap_plugin_gui_t QuillmoorClap::guiExtension {
+    [] (const clap_plugin_t*, const char* api, bool isFloating) { return ClapEditor::isApiSupported (api, isFloating); },
+    [] (const clap_plugin_t*, const char** api, bool* isFloating)
+    {
+        if (api == nullptr || isFloating == nullptr)
+            return false;
+        *api = ClapEditor::preferredApi();
+        *isFloating = false;
+        return true;
+    },
+    [] (const clap_plugin_t* p, const char* api, bool isFloating) { return self (p).createEditor (api, isFloating); },
+    [] (const clap_plugin_t* p) { self (p).editor = nullptr; },
+    // JUCE follows the desktop's scale itself.
+    [] (const clap_plugin_t*, double) { return false; },
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+    {
+        auto* e = self (p).editor.get();
+        if (e == nullptr || width == nullptr || height == nullptr)
+            return false;
+        std::tie (*width, *height) = e->size();
+        return true;
+    },
+    [] (const clap_plugin_t* p)
+    {
+        auto* e = self (p).editor.get();
+        return e != nullptr && e->canResize();
+    },
+    [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints)
+    {
+        auto* e = self (p).editor.get();
+        return e != nullptr && hints != nullptr && e->resizeHints (*hints);
+    },
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+    {
+        auto* e = self (p).editor.get();
+        if (e == nullptr || width == nullptr || height == nullptr)
+            return false;
+        e->adjust (*width, *height);
+        return true;
+    },
+    [] (const clap_plugin_t* p, uint32_t width, uint32_t height)
+    {
+        auto* e = self (p).editor.get();
+        return e != nullptr && e->setSize (width, height);
+    },
+    [] (const clap_plugin_t* p, const clap_window_t* window)
+    {
+        auto* e = self (p).editor.get();
+        return e != nullptr && window != nullptr && ClapEditor::isApiSupported (window->api, false) && e->setParent (*window);
+    },
+    // Embedded only: no window of its own to keep above the host's.
+    [] (const clap_plugin_t*, const clap_window_t*) { return false; },
+    [] (const clap_plugin_t*, const char*) {},
+    [] (const clap_plugin_t* p)
+    {
+        auto* e = self (p).editor.get();
+        return e != nullptr && e->setVisible (true);
+    },
+    [] (const clap_plugin_t* p)
+    {
+        auto* e = self (p).editor.get();
+        return e != nullptr && e->setVisible (false);
+    }
+};
+
+const clap_plugin_timer_support_t QuillmoorClap::timerExtension {
+    [] (const clap_plugin_t* p, clap_id id)
+    {
+        if (auto* e = self (p).editor.get())
+            e->onTimer (id);
+    }
 };
 
 } // namespace quillmoor::clap

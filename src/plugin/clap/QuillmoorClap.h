@@ -2,15 +2,19 @@
 // the host set, and the CLAP calls and extensions over them.
 #pragma once
 
+#include "ClapEditor.h"
+#include "EditorChanges.h"
 #include "HostValues.h"
 
 #include "plugin/PluginProcessor.h"
 
 #include "clap/ext/audio-ports.h"
+#include "clap/ext/gui.h"
 #include "clap/ext/latency.h"
 #include "clap/ext/note-ports.h"
 #include "clap/ext/params.h"
 #include "clap/ext/state.h"
+#include "clap/ext/timer-support.h"
 #include "clap/plugin.h"
 
 #include <atomic>
@@ -45,13 +49,17 @@ private:
     static Transport transportOf (const clap_event_transport_t*, double sampleRate) noexcept;
 
     // [active ? audio thread : main thread]
-    void flush (const clap_input_events_t*) noexcept;
+    void flush (const clap_input_events_t*, const clap_output_events_t*) noexcept;
+
+    /** The editor's changes since the last call, to the host. */
+    void sendEditorChanges (const clap_output_events_t*) noexcept;
 
     // Main thread.
     bool getValue (clap_id, double&) const noexcept;
     bool saveState (const clap_ostream_t&);
     bool loadState (const clap_istream_t&);
     uint32_t latency() const noexcept;
+    bool createEditor (const char* api, bool isFloating);
 
     /** What the host needs to hear once a value may have moved the latency:
         a restart while active (the latency may change only while not),
@@ -63,6 +71,8 @@ private:
     static const clap_plugin_latency_t latencyExtension;
     static const clap_plugin_params_t paramsExtension;
     static const clap_plugin_state_t stateExtension;
+    static const clap_plugin_gui_t guiExtension;
+    static const clap_plugin_timer_support_t timerExtension;
 
     const clap_host_t& host;
     clap_plugin_t clapPlugin {};
@@ -70,6 +80,8 @@ private:
     // Host extensions, each null when the host offers none.
     const clap_host_latency_t* hostLatency = nullptr;
     const clap_host_params_t* hostParams = nullptr;
+    const clap_host_gui_t* hostGui = nullptr;
+    const clap_host_timer_support_t* hostTimers = nullptr;
 
     // JUCE stays initialised while any instance lives; first in, last out.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
@@ -77,6 +89,11 @@ private:
     std::unique_ptr<HostValues> values;
     std::atomic<bool> bypassed { false };
     juce::MidiBuffer noMidi;
+    EditorChanges editorChanges;
+    /** While the plug-in brings the processor in line with a state: no editor change. Main thread. */
+    bool syncing = false;
+    // Last: it goes before the processor it shows.
+    std::unique_ptr<ClapEditor> editor;
 
     double sampleRate = 44100.0;
     uint32_t maxFrames = 0;
