@@ -1,6 +1,6 @@
 // The CLAP's and the LV2's process paths never allocate, free or lock: our
 // CLAP wrapper's process with parameter events arriving inside the blocks
-// (each a cut there) and its bypass; DPF's LV2 wrapper with our adapter, its
+// (each a cut there), its bypass, and its editor open; DPF's LV2 wrapper with our adapter, its
 // run() with its control ports changed between
 // blocks (every switch's every value, Oversampling included, after heavy
 // modulation). Only the thread inside the plug-in's call is counted.
@@ -13,6 +13,13 @@
 #include "clap/ext/params.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -108,6 +115,48 @@ TEST (ClapAudioThread, EverySettingWhileRunning)
 
     counted.expectNone();
 }
+
+#if JUCE_LINUX
+// The CLAP's editor open in a host window, following the host's automation
+// and animating its cables and meters between the blocks, while the blocks
+// run: the blocks still allocate, free and lock nothing.
+TEST (ClapAudioThread, WithTheEditorOpenAndFollowingTheHost)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 640, 400, 0, 0, 0);
+    XMapWindow (display, window);
+    XSync (display, False);
+
+    {
+        auto plugin = loadClap();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->openEditor (window));
+        Counted counted;
+
+        for (const auto& [p, v] : heavyModulation)
+            plugin->setValue ((uint32_t) p, v);
+        for (int block = 0; block < 80; ++block)
+        {
+            // The host's automation, which the editor's knobs and cables follow.
+            plugin->setValue ((uint32_t) Param::cutoff, 200.0 + 40.0 * block, (uint32_t) (block * 7) % 512);
+            plugin->setValue ((uint32_t) Param::lfo1Wave, (double) (block % 7), 300);
+            plugin->setValue ((uint32_t) Param::dryWetMixModSource, (double) (block % 4));
+            auto audio = noise (512);
+            plugin->process (audio, 512, counted.around());
+            plugin->runTimers();
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        counted.expectNone();
+        plugin->closeEditor();
+    }
+
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+}
+#endif
 
 TEST (Lv2AudioThread, EverySettingWhileRunning)
 {
