@@ -265,6 +265,21 @@ TEST (ClapHost, QuillmoorEventInsideABlockEqualsABlockSplitThere)
     }
 }
 
+// A block longer than the host promised at activate (outside the contract)
+// is played in pieces the engine was prepared for, as the same audio in
+// promised blocks would be.
+TEST (ClapHost, QuillmoorCutsABlockLongerThanPromised)
+{
+    std::string error;
+    auto longer = ClapPlugin::load (QUILLMOOR_CLAP_PATH, "", 48000.0, 256, error);
+    auto promised = ClapPlugin::load (QUILLMOOR_CLAP_PATH, "", 48000.0, 256, error);
+    ASSERT_TRUE (longer != nullptr && promised != nullptr) << error;
+    auto a = noise (4096), b = noise (4096);
+    longer->process (a, 1024);
+    promised->process (b, 256);
+    EXPECT_EQ (firstDifference (a, b), -1);
+}
+
 // While the host does not run it, values come through params.flush, and a
 // new latency is told to the host at once (no restart is needed).
 TEST (ClapHost, QuillmoorFlushWhileInactive)

@@ -143,6 +143,8 @@ clap_process_status QuillmoorClap::process (const clap_process_t& p) noexcept
     // engine's output does not depend on where blocks end, so a cut costs
     // only the cut.
     const auto transport = transportOf (p.transport, sampleRate);
+    // A longer block than the host promised (outside the contract) is cut too.
+    const uint32_t longest = maxFrames > 0 ? maxFrames : frames;
     for (uint32_t start = 0; start < frames;)
     {
         uint32_t end = frames;
@@ -159,7 +161,7 @@ clap_process_status QuillmoorClap::process (const clap_process_t& p) noexcept
             apply (*event);
         }
 
-        end = std::min (end, start + maxFrames);
+        end = std::min (end, start + longest);
         render (channels, start, end - start, transport);
         start = end;
     }
