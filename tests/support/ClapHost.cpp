@@ -100,10 +100,13 @@ namespace
                 event.note_id = -1;
                 event.port_index = event.channel = event.key = -1;
                 event.value = value;
-                events.push_back (event);
+                // After every event at or before its time: in time order, and
+                // those at one time as they were set. (Not std::stable_sort,
+                // whose nothrow buffer the unit tests' allocator hooks do not pair.)
+                const auto later = std::find_if (events.begin(), events.end(),
+                                                 [time = time] (const auto& e) { return e.header.time > time; });
+                events.insert (later, event);
             }
-            std::stable_sort (events.begin(), events.end(),
-                              [] (const auto& a, const auto& b) { return a.header.time < b.header.time; });
         }
 
         static uint32_t size (const clap_input_events_t* l) { return (uint32_t) static_cast<InputEvents*> (l->ctx)->events.size(); }
@@ -434,7 +437,8 @@ bool ClapPlugin::loadState (const std::vector<char>& bytes)
     {
         auto& r = *static_cast<Reader*> (s->ctx);
         const auto n = std::min ((size_t) size, r.bytes->size() - r.position);
-        std::memcpy (data, r.bytes->data() + r.position, n);
+        if (n > 0) // an empty state has no data() to copy from
+            std::memcpy (data, r.bytes->data() + r.position, n);
         r.position += n;
         return (int64_t) n;
     } };
