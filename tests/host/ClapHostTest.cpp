@@ -17,6 +17,12 @@
 
 #if JUCE_LINUX
 #include <X11/Xlib.h>
+#elif JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 using namespace quillmoor;
@@ -380,16 +386,17 @@ TEST (ClapHost, QuillmoorStateIsTheBlobAndOldSessionsRestore)
     EXPECT_FALSE (plugin->loadState ({}));
 }
 
-#if JUCE_LINUX
+#if JUCE_LINUX || JUCE_WINDOWS
 namespace
 {
+#if JUCE_LINUX
 /** A host's top-level X11 window to embed an editor in. */
-struct X11HostWindow
+struct HostWindow
 {
     Display* display = XOpenDisplay (nullptr);
     Window window = 0;
 
-    X11HostWindow()
+    HostWindow()
     {
         if (display == nullptr)
             return;
@@ -398,13 +405,16 @@ struct X11HostWindow
         XSync (display, False);
     }
 
-    ~X11HostWindow()
+    ~HostWindow()
     {
         if (display == nullptr)
             return;
         XDestroyWindow (display, window);
         XCloseDisplay (display);
     }
+
+    bool exists() const { return display != nullptr; }
+    uintptr_t handle() const { return window; }
 
     /** The sizes of the mapped windows the plug-in put in ours. */
     std::vector<std::pair<int, int>> visibleChildren() const
@@ -427,11 +437,55 @@ struct X11HostWindow
     }
 };
 
-/** The host's event loop for a while: its timers every 10 ms. */
+void runHostEvents() {}
+#else
+/** A host's top-level Win32 window to embed an editor in. */
+struct HostWindow
+{
+    HWND window = CreateWindowExW (0, L"STATIC", L"Quillmoor test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                                   0, 0, 1200, 800, nullptr, nullptr, GetModuleHandleW (nullptr), nullptr);
+
+    ~HostWindow()
+    {
+        if (window != nullptr)
+            DestroyWindow (window);
+    }
+
+    bool exists() const { return window != nullptr; }
+    uintptr_t handle() const { return reinterpret_cast<uintptr_t> (window); }
+
+    /** The sizes of the visible windows the plug-in put in ours. */
+    std::vector<std::pair<int, int>> visibleChildren() const
+    {
+        std::vector<std::pair<int, int>> result;
+        for (auto child = GetWindow (window, GW_CHILD); child != nullptr; child = GetWindow (child, GW_HWNDNEXT))
+        {
+            RECT r {};
+            if (IsWindowVisible (child) && GetWindowRect (child, &r))
+                result.emplace_back ((int) (r.right - r.left), (int) (r.bottom - r.top));
+        }
+        return result;
+    }
+};
+
+/** The host's own message loop, which runs JUCE's messages on Windows. */
+void runHostEvents()
+{
+    MSG message;
+    while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage (&message);
+        DispatchMessageW (&message);
+    }
+}
+#endif
+
+/** The host's event loop for a while: its messages, and its timers every 10 ms. */
 void runTimersFor (std::initializer_list<ClapPlugin*> plugins, int milliseconds)
 {
     for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
     {
+        runHostEvents();
         for (auto* plugin : plugins)
             plugin->runTimers();
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
@@ -444,16 +498,16 @@ std::vector<std::pair<int, int>> one (std::pair<uint32_t, uint32_t> size)
 }
 }
 
-// The editor in the host's X11 window, twice over on one instance, with a
+// The editor in the host's window (X11; Win32 on Windows), twice over on one instance, with a
 // second instance's open beside it: created, embedded, shown, resized by
 // the host within its aspect, hidden, shown, destroyed; its JUCE messages
 // run on the timer it registers with the host, and it leaves none behind.
 TEST (ClapHost, QuillmoorEditorOpensResizesHidesAndClosesTwice)
 {
     quillmoor::preferencesFileLocation().deleteFile(); // no size left by an earlier window
-    X11HostWindow window, otherWindow;
-    if (window.display == nullptr)
-        GTEST_SKIP() << "no X display";
+    HostWindow window, otherWindow;
+    if (! window.exists())
+        GTEST_SKIP() << "no window to embed in";
 
     auto plugin = loadOrFail (QUILLMOOR_CLAP_PATH);
     auto other = loadOrFail (QUILLMOOR_CLAP_PATH);
@@ -463,7 +517,7 @@ TEST (ClapHost, QuillmoorEditorOpensResizesHidesAndClosesTwice)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE (round);
-        ASSERT_TRUE (plugin->openEditor (window.window));
+        ASSERT_TRUE (plugin->openEditor (window.handle()));
         ASSERT_EQ (plugin->timers.size(), 1u);
         runTimersFor ({ plugin.get() }, 200);
 
@@ -475,7 +529,7 @@ TEST (ClapHost, QuillmoorEditorOpensResizesHidesAndClosesTwice)
         // A second instance's editor at the same time, in its own window.
         if (round == 1)
         {
-            ASSERT_TRUE (other->openEditor (otherWindow.window));
+            ASSERT_TRUE (other->openEditor (otherWindow.handle()));
             runTimersFor ({ plugin.get(), other.get() }, 200);
             EXPECT_EQ (otherWindow.visibleChildren().size(), 1u);
         }
@@ -512,6 +566,7 @@ TEST (ClapHost, QuillmoorEditorOpensResizesHidesAndClosesTwice)
     EXPECT_TRUE (otherWindow.visibleChildren().empty());
 }
 
+#if JUCE_LINUX
 // Without the host's timers JUCE's messages would never run on Linux: no editor then.
 TEST (ClapHost, QuillmoorOffersNoEditorToAHostWithoutTimers)
 {
@@ -519,9 +574,10 @@ TEST (ClapHost, QuillmoorOffersNoEditorToAHostWithoutTimers)
     offer.timerSupport = false;
     auto plugin = loadOrFail (QUILLMOOR_CLAP_PATH, offer);
     ASSERT_NE (plugin, nullptr);
-    X11HostWindow window;
-    if (window.display == nullptr)
+    HostWindow window;
+    if (! window.exists())
         GTEST_SKIP() << "no X display";
-    EXPECT_FALSE (plugin->openEditor (window.window));
+    EXPECT_FALSE (plugin->openEditor (window.handle()));
 }
+#endif
 #endif

@@ -337,17 +337,25 @@ void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize,
     }
 }
 
-bool ClapPlugin::openEditor (unsigned long parentWindow)
+bool ClapPlugin::openEditor (uintptr_t parentWindow)
 {
+   #if JUCE_WINDOWS
+    const char* const api = CLAP_WINDOW_API_WIN32;
+   #else
+    const char* const api = CLAP_WINDOW_API_X11;
+   #endif
     const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
-    if (gui == nullptr || ! gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, false)
-        || ! gui->create (plugin, CLAP_WINDOW_API_X11, false))
+    if (gui == nullptr || ! gui->is_api_supported (plugin, api, false) || ! gui->create (plugin, api, false))
         return false;
 
     editorOpen = true;
     clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
+    window.api = api;
+   #if JUCE_WINDOWS
+    window.win32 = reinterpret_cast<clap_hwnd> (parentWindow);
+   #else
     window.x11 = parentWindow;
+   #endif
     return gui->set_parent (plugin, &window) && gui->show (plugin);
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,9 +82,10 @@ public:
     std::optional<std::vector<char>> saveState() const;
     bool loadState (const std::vector<char>&);
 
-    /** The plug-in's editor embedded in an X11 window of the host's, as
-        hosts do: create, set_parent, show. False when a step fails. */
-    bool openEditor (unsigned long parentWindow);
+    /** The plug-in's editor embedded in a window of the host's (an X11
+        window; on Windows an HWND), as hosts do: create, set_parent, show.
+        False when a step fails. */
+    bool openEditor (uintptr_t parentWindow);
     /** The editor's size as the plug-in reports it. */
     std::pair<uint32_t, uint32_t> editorSize() const;
     /** show or hide; false when the plug-in refuses. */
