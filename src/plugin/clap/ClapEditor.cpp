@@ -134,9 +134,24 @@ bool ClapEditor::setVisible (bool visible)
     return true;
 }
 
+// The host counts its window's pixels; JUCE counts the editor's in units of
+// its scale (the desktop's, the display's): between them the scale.
+double ClapEditor::pixelsPerUnit() const
+{
+    return (double) juce::Component::getApproximateScaleFactorForComponent (editor.get());
+}
+
+uint32_t ClapEditor::toPixels (int units) const { return (uint32_t) std::lround (units * pixelsPerUnit()); }
+
+int ClapEditor::toUnits (uint32_t pixels) const
+{
+    constexpr auto largest = (double) (std::numeric_limits<int>::max() / 4);
+    return (int) std::lround (std::min ((double) pixels / pixelsPerUnit(), largest));
+}
+
 std::pair<uint32_t, uint32_t> ClapEditor::size() const
 {
-    return { (uint32_t) editor->getWidth(), (uint32_t) editor->getHeight() };
+    return { toPixels (editor->getWidth()), toPixels (editor->getHeight()) };
 }
 
 bool ClapEditor::canResize() const { return editor->isResizable(); }
@@ -156,25 +171,27 @@ bool ClapEditor::resizeHints (clap_gui_resize_hints_t& hints) const
     return true;
 }
 
+juce::Rectangle<int> ClapEditor::constrained (uint32_t width, uint32_t height) const
+{
+    juce::Rectangle<int> bounds (0, 0, toUnits (width), toUnits (height));
+    if (auto* constrainer = editor->getConstrainer())
+        constrainer->checkBounds (bounds, editor->getLocalBounds(), {}, false, false, true, true);
+    return bounds;
+}
+
 void ClapEditor::adjust (uint32_t& width, uint32_t& height) const
 {
-    auto* constrainer = editor->getConstrainer();
-    if (constrainer == nullptr)
-        return;
-
-    constexpr auto largest = (uint32_t) std::numeric_limits<int>::max() / 2;
-    juce::Rectangle<int> bounds (0, 0, (int) std::min (width, largest), (int) std::min (height, largest));
-    constrainer->checkBounds (bounds, editor->getLocalBounds(), {}, false, false, true, true);
-    width = (uint32_t) bounds.getWidth();
-    height = (uint32_t) bounds.getHeight();
+    const auto bounds = constrained (width, height);
+    width = toPixels (bounds.getWidth());
+    height = toPixels (bounds.getHeight());
 }
 
 bool ClapEditor::setSize (uint32_t width, uint32_t height)
 {
     takeMessageThread();
-    adjust (width, height);
+    const auto bounds = constrained (width, height);
     const juce::ScopedValueSetter<bool> fromHost (sizingFromHost, true);
-    editor->setSize ((int) width, (int) height);
+    editor->setSize (bounds.getWidth(), bounds.getHeight());
     dispatchMessages();
     return true;
 }
@@ -266,7 +283,8 @@ void ClapEditor::componentMovedOrResized (juce::Component&, bool, bool wasResize
 {
     if (! wasResized || sizingFromHost || hostSide.gui == nullptr || hostSide.gui->request_resize == nullptr)
         return;
-    hostSide.gui->request_resize (&hostSide.host, (uint32_t) editor->getWidth(), (uint32_t) editor->getHeight());
+    const auto [width, height] = size();
+    hostSide.gui->request_resize (&hostSide.host, width, height);
 }
 
 } // namespace quillmoor::clap

@@ -54,7 +54,8 @@ public:
     std::pair<uint32_t, uint32_t> size() const;
     bool canResize() const;
     bool resizeHints (clap_gui_resize_hints_t&) const;
-    /** The nearest size the editor takes (its aspect and its limits). */
+    /** Sizes in the host's window's pixels. The nearest size the editor
+        takes (its aspect and its limits). */
     void adjust (uint32_t& width, uint32_t& height) const;
     bool setSize (uint32_t width, uint32_t height);
 
@@ -62,6 +63,12 @@ public:
 
 private:
     ClapEditor (QuillmoorAudioProcessor&, HostValues&, EditorChanges&, HostSide, juce::AudioProcessorEditor*);
+
+    double pixelsPerUnit() const;
+    uint32_t toPixels (int units) const;
+    int toUnits (uint32_t pixels) const;
+    /** The editor's bounds, in its units, nearest to the host's size in pixels. */
+    juce::Rectangle<int> constrained (uint32_t width, uint32_t height) const;
 
     /** The host's values the editor does not show yet, given to the processor's parameters. */
     void followHost();
