@@ -22,6 +22,8 @@
 namespace quillmoor::clap
 {
 
+/** Made by the factory, freed by the host's destroy. The processor is made
+    in init; every block runs at the host's values (HostValues). */
 class QuillmoorClap
 {
 public:
@@ -92,7 +94,7 @@ private:
     EditorChanges editorChanges;
     /** While the plug-in brings the processor in line with a state: no editor change. Main thread. */
     bool syncing = false;
-    // Last: it goes before the processor it shows.
+    // After what it works on, so it goes before them.
     std::unique_ptr<ClapEditor> editor;
 
     double sampleRate = 44100.0;
