@@ -390,7 +390,9 @@ TEST (ClapHost, QuillmoorStateIsTheBlobAndOldSessionsRestore)
 namespace
 {
 #if JUCE_LINUX
-/** A host's top-level X11 window to embed an editor in. */
+/** A host's top-level X11 window to embed an editor in, mapped off the
+    screen: these tests read no pixels, and the window tests running beside
+    them on the same display read theirs off the screen. */
 struct HostWindow
 {
     Display* display = XOpenDisplay (nullptr);
@@ -400,7 +402,7 @@ struct HostWindow
     {
         if (display == nullptr)
             return;
-        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1200, 800, 0, 0, 0);
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), -4000, -4000, 1200, 800, 0, 0, 0);
         XMapWindow (display, window);
         XSync (display, False);
     }

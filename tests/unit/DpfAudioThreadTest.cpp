@@ -125,7 +125,8 @@ TEST (ClapAudioThread, WithTheEditorOpenAndFollowingTheHost)
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         GTEST_SKIP() << "no X display";
-    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 640, 400, 0, 0, 0);
+    // Off the screen, where it covers no window test's window on the same display.
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), -4000, -4000, 640, 400, 0, 0, 0);
     XMapWindow (display, window);
     XSync (display, False);
 
