@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # zam-plugins puts another vendor's LV2 and CLAP plug-ins in the system
 # folders, as on any machine that makes music: the tests must not see them
 # (its ZamComp.clap also checks our CLAP test host). lilv-utils, jalv with
-# JACK, Qtractor and Ardour are the real hosts the DPF builds are tried in.
+# JACK, Qtractor and Ardour are the real hosts the LV2 and the CLAP are tried in.
 install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins \
     lilv-utils jalv jackd2 qtractor ardour
 configure_build

@@ -76,11 +76,12 @@ public:
     BlockSettings currentSettings() const noexcept { return rawParameters.read(); }
 
     /** For wrappers that keep the parameter values themselves (the DPF-built
-        LV2 and CLAP in plugin/dpf/): the same preparation and blocks as
-        prepareToPlay and processBlock, at the wrapper's values and transport.
-        prepareWith runs where prepareToPlay does; processWith and latencyFor
-        on the audio thread. */
+        LV2 in plugin/dpf/, the CLAP in plugin/clap/): the same preparation,
+        reset and blocks as prepareToPlay, reset and processBlock, at the
+        wrapper's values and transport. prepareWith runs where prepareToPlay
+        does; resetWith, processWith and latencyFor on the audio thread. */
     void prepareWith (double sampleRate, int maximumExpectedSamplesPerBlock, const BlockSettings&);
+    void resetWith (const BlockSettings& settings) noexcept { engine.reset (settings); }
     void processWith (juce::AudioBuffer<float>&, const BlockSettings&, const Transport&) noexcept;
     int latencyFor (int oversampling) const noexcept { return engine.latencyOf (oversampling); }
 

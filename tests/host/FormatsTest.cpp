@@ -1,5 +1,5 @@
 // One plug-in, several wrappers: the built VST3 module (JUCE's), LV2 bundle
-// and CLAP (both DPF's), the first two loaded through JUCE's hosting for their
+// (DPF's) and CLAP (our own), the first two loaded through JUCE's hosting for their
 // format and the CLAP through our own small host, must show the same
 // plug-in, sound the same sample for sample, and take each other's saved state.
 
@@ -38,34 +38,21 @@ const char* nameOf (Format format)
     return format == Format::vst3 ? "VST3" : format == Format::lv2 ? "LV2" : "CLAP";
 }
 
-/** The blob inside DPF's CLAP state: NUL-ended words, the states' keys and
-    values between "__dpf_state_begin__" and "__dpf_state_end__" (the blob in
-    JUCE's base64 under "StateString"), then the parameters', then 0xfe. */
-juce::MemoryBlock blobInClapState (const std::vector<char>& state)
+/** The editor's groups, as a CLAP host's module paths. */
+std::string moduleOf (Param p)
 {
-    std::vector<std::string> words;
-    for (size_t start = 0; start < state.size();)
-    {
-        const auto end = std::find (state.begin() + (long) start, state.end(), '\0') - state.begin();
-        words.emplace_back (state.data() + start, (size_t) end - start);
-        start = (size_t) end + 1;
-    }
-    juce::MemoryBlock blob;
-    for (size_t i = 0; i + 1 < words.size() && words[i] != "__dpf_state_end__"; ++i)
-        if (words[i] == "StateString" && blob.fromBase64Encoding (words[i + 1]))
-            return blob;
-    return {};
-}
-
-/** A CLAP state holding the blob alone, as another format's session hands it over. */
-std::vector<char> clapStateWith (const juce::MemoryBlock& blob)
-{
-    std::string state;
-    for (const auto& word : { std::string ("__dpf_state_begin__"), std::string ("StateString"),
-                              blob.toBase64Encoding().toStdString(), std::string ("__dpf_state_end__"),
-                              std::string ("\xfe") })
-        state.append (word).push_back ('\0');
-    return { state.begin(), state.end() };
+    const auto in = [p] (std::initializer_list<Param> group) { return std::find (group.begin(), group.end(), p) != group.end(); };
+    if (in ({ Param::cutoff, Param::resonance, Param::filterType, Param::drive, Param::distortionRouting }))
+        return "Filter";
+    if (in ({ Param::rate, Param::bits, Param::loFiRouting }))
+        return "Lo-fi";
+    if (in ({ Param::amplitude, Param::dryWetMix, Param::oversampling }))
+        return "Output";
+    if (in ({ Param::lfo1Rate, Param::lfo1SyncedRate, Param::lfo1Sync, Param::lfo1Wave }))
+        return "LFO 1";
+    if (in ({ Param::lfo2Rate, Param::lfo2SyncedRate, Param::lfo2Sync, Param::lfo2Wave }))
+        return "LFO 2";
+    return "Modulation";
 }
 
 /** One instance in one format, driven as its hosts drive it. An LV2 is
@@ -120,8 +107,9 @@ struct Hosted
     {
         if (format == Format::clap)
         {
+            // The CLAP's state is the blob itself.
             const auto state = clap->saveState();
-            return state.has_value() ? blobInClapState (*state) : juce::MemoryBlock();
+            return state.has_value() ? juce::MemoryBlock (state->data(), state->size()) : juce::MemoryBlock();
         }
         if (format == Format::lv2)
         {
@@ -151,7 +139,8 @@ struct Hosted
     {
         if (format == Format::clap)
         {
-            EXPECT_TRUE (clap->loadState (clapStateWith (blob)));
+            const auto* bytes = static_cast<const char*> (blob.getData());
+            EXPECT_TRUE (clap->loadState (std::vector<char> (bytes, bytes + blob.getSize())));
             return;
         }
         if (format == Format::lv2)
@@ -277,7 +266,7 @@ TEST (Lv2Bundle, LilvFindsThePlugInByItsOwnUri)
 }
 
 // The version is written once, in CMake's project(); every face of the
-// plug-in shows that one. (DPF's CLAP descriptor leaves its version empty.)
+// plug-in shows that one.
 TEST (Formats, EveryFormatShowsTheProjectsVersion)
 {
     const auto parts = juce::StringArray::fromTokens (QUILLMOOR_PROJECT_VERSION, ".", "");
@@ -301,6 +290,10 @@ TEST (Formats, EveryFormatShowsTheProjectsVersion)
     };
     EXPECT_EQ (numberAfter ("lv2:minorVersion"), major > 0 ? minor + 2 : minor);
     EXPECT_EQ (numberAfter ("lv2:microVersion"), patch);
+
+    auto clap = Hosted::load (Format::clap);
+    ASSERT_TRUE (clap.loaded());
+    EXPECT_EQ (clap.clap->version(), QUILLMOOR_PROJECT_VERSION);
 }
 
 namespace
@@ -364,9 +357,9 @@ TEST (Formats, SameParametersNamesAndRanges)
     ASSERT_TRUE (vst3.loaded() && lv2.loaded() && clap.loaded());
 
     // The lists are matched by name against the parameter table. An LV2
-    // or CLAP host's text for a continuous parameter is a plain number in
-    // the plug-in's own units, so its range and default compare as numbers;
-    // a VST3 host reads our value texts. Switches read as their names in all three.
+    // host's text for a continuous parameter is a plain number in the
+    // plug-in's own units, so its range and default compare as numbers;
+    // VST3 and CLAP hosts read our value texts. Switches read as their names in all three.
     const auto byName = [] (juce::AudioPluginInstance& plugin)
     {
         std::map<juce::String, juce::AudioProcessorParameter*> parameters;
@@ -379,14 +372,16 @@ TEST (Formats, SameParametersNamesAndRanges)
     const auto clapParameters = clap.clap->parameters();
 
     // The VST3 wrapper adds its bypass and a "Program" parameter for the
-    // factory bank; LV2 and CLAP hosts bring their own bypass, and choose
-    // programs through the bundle's presets.
+    // factory bank; the CLAP its bypass, last. LV2 hosts bring their own
+    // bypass, and choose programs through the bundle's presets.
     EXPECT_EQ (vst3.instance->getParameters().size(), numParameters + 2);
     ASSERT_NE (vst3.instance->getBypassParameter(), nullptr);
     ASSERT_EQ (vst3ByName.count ("Program"), 1u);
     vst3ByName.erase ("Program");
     EXPECT_EQ (lv2.instance->getParameters().size(), numParameters);
-    ASSERT_EQ (clapParameters.size(), (size_t) numParameters);
+    ASSERT_EQ (clapParameters.size(), (size_t) numParameters + 1);
+    EXPECT_NE (clapParameters.back().flags & CLAP_PARAM_IS_BYPASS, 0u);
+    EXPECT_EQ (clapParameters.back().name, "Bypass");
 
     for (int i = 0; i < numParameters; ++i)
     {
@@ -424,11 +419,15 @@ TEST (Formats, SameParametersNamesAndRanges)
             EXPECT_NEAR (number (viaLv2, viaLv2.getDefaultValue()), info.defaultValue, tolerance);
         }
 
-        // CLAP: plain range and default, the ID as the module path, and
-        // every choice's name both ways.
+        // CLAP: plain range and default, the editor's group as the module
+        // path, our texts, and every choice's name both ways. The ids are
+        // the DPF-built CLAP's, so saved automation keeps its meaning.
         EXPECT_EQ (viaClap.id, (uint32_t) i);
         EXPECT_EQ (viaClap.name, info.name);
-        EXPECT_EQ (viaClap.module, info.id);
+        EXPECT_EQ (viaClap.module, moduleOf (p));
+        EXPECT_EQ ((viaClap.flags & CLAP_PARAM_IS_BYPASS) != 0, false);
+        for (const float value : { info.start, info.end, info.defaultValue })
+            EXPECT_EQ (juce::String (clap.clap->text ((uint32_t) i, value).value_or ("")), valueToText (p, value));
         EXPECT_EQ (viaClap.min, info.start);
         EXPECT_EQ (viaClap.max, info.end);
         EXPECT_EQ (viaClap.defaultValue, info.defaultValue);
@@ -467,6 +466,42 @@ TEST (Formats, SameSettingsGiveSampleIdenticalOutput)
             }
             EXPECT_EQ (firstDifference (*reference, output), -1);
         }
+    }
+}
+
+// The host's bypass in the VST3 (JUCE's) and in the CLAP (ours) plays the
+// same, oversampled or not, and the effect comes back alike.
+TEST (Formats, BypassSoundsTheSameInTheVst3AndTheClap)
+{
+    for (const auto& sound : { sounds[1], sounds[4] })
+    {
+        SCOPED_TRACE (sound.name);
+        auto vst3 = Hosted::load (Format::vst3);
+        auto clap = Hosted::load (Format::clap);
+        ASSERT_TRUE (vst3.loaded() && clap.loaded());
+        for (auto* plugin : { &vst3, &clap })
+        {
+            plugin->restore (blobFor (sound));
+            plugin->startPlaying();
+        }
+
+        uint32_t bypassId = 0;
+        for (const auto& p : clap.clap->parameters())
+            if ((p.flags & CLAP_PARAM_IS_BYPASS) != 0)
+                bypassId = p.id;
+        const auto setBypass = [&] (bool on)
+        {
+            vst3.instance->getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f);
+            clap.clap->setValue (bypassId, on ? 1.0 : 0.0);
+        };
+
+        setBypass (true);
+        const auto bypassed = run (vst3, 512);
+        EXPECT_EQ (firstDifference (bypassed, testSignal (bypassed.getNumSamples())), -1) << "the VST3's bypass passes the input";
+        EXPECT_EQ (firstDifference (bypassed, run (clap, 512)), -1);
+
+        setBypass (false);
+        EXPECT_EQ (firstDifference (run (vst3, 512), run (clap, 512)), -1);
     }
 }
 

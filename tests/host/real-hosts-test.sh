@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The DPF builds in real hosts from Debian, headless: Qtractor's plug-in
+# The plug-ins in real hosts from Debian, headless: Qtractor's plug-in
 # scanner loads the CLAP; the console jalv (on JACK's dummy driver) lists the
 # LV2's controls at the values the plug-in plays and sets one by its symbol.
 # Usage: real-hosts-test.sh FOLDER_HOLDING_Quillmoor.lv2 PATH_TO_Quillmoor.clap
@@ -22,9 +22,11 @@ if [ -x "$scanner" ]; then
     ran=1
     line="$(printf 'CLAP:%s\n' "$clap" | timeout 60 "$scanner" 2>/dev/null | grep '^CLAP|' || true)"
     # TYPE|Name|audio ins:outs|midi ins:outs|control ins:outs|flags|path|index|id
-    IFS='|' read -r type name audio midi controls _ <<< "$line"
-    [ "$type|$name|$audio|$controls" = "CLAP|Quillmoor|2:2|30:0" ] \
-        || { echo "qtractor_plugin_scan: expected CLAP|Quillmoor|2:2|..|30:0, got: $line"; failed=1; }
+    # The controls: the table's 30 and the host's bypass; the flags name the editor.
+    IFS='|' read -r type name audio midi controls flags _ <<< "$line"
+    [ "$type|$name|$audio|$controls" = "CLAP|Quillmoor|2:2|31:0" ] \
+        || { echo "qtractor_plugin_scan: expected CLAP|Quillmoor|2:2|..|31:0, got: $line"; failed=1; }
+    [[ ",$flags," == *,GUI,* ]] || { echo "qtractor_plugin_scan: no GUI flag in: $line"; failed=1; }
 fi
 
 if command -v jalv > /dev/null && command -v jackd > /dev/null; then

@@ -83,23 +83,29 @@ struct ClapPlugin::Host
 
 namespace
 {
-    /** Events for one call: the pending parameter values, all at the block's start. */
+    /** Events for one call: the pending parameter values at their times, in time order as CLAP asks. */
     struct InputEvents
     {
         std::vector<clap_event_param_value_t> events;
         clap_input_events_t list { this, &size, &get };
 
-        explicit InputEvents (const std::vector<std::pair<uint32_t, double>>& values)
+        template <typename Pending>
+        explicit InputEvents (const std::vector<Pending>& values)
         {
-            for (const auto& [id, value] : values)
+            for (const auto& [id, value, time] : values)
             {
                 clap_event_param_value_t event {};
-                event.header = { sizeof (clap_event_param_value_t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+                event.header = { sizeof (clap_event_param_value_t), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
                 event.param_id = id;
                 event.note_id = -1;
                 event.port_index = event.channel = event.key = -1;
                 event.value = value;
-                events.push_back (event);
+                // After every event at or before its time: in time order, and
+                // those at one time as they were set. (Not std::stable_sort,
+                // whose nothrow buffer the unit tests' allocator hooks do not pair.)
+                const auto later = std::find_if (events.begin(), events.end(),
+                                                 [time = time] (const auto& e) { return e.header.time > time; });
+                events.insert (later, event);
             }
         }
 
@@ -201,11 +207,29 @@ bool ClapPlugin::reactivate()
     return active;
 }
 
+void ClapPlugin::deactivate()
+{
+    if (processing)
+        plugin->stop_processing (plugin);
+    processing = false;
+    if (active)
+        plugin->deactivate (plugin);
+    active = false;
+}
+
+bool ClapPlugin::activate()
+{
+    active = plugin->activate (plugin, sampleRate, 1, (uint32_t) maxBlockSize);
+    return active;
+}
+
 const void* ClapPlugin::extension (const char* id) const { return plugin->get_extension (plugin, id); }
 
 std::string ClapPlugin::id() const { return plugin->desc->id; }
 std::string ClapPlugin::name() const { return plugin->desc->name; }
 std::string ClapPlugin::vendor() const { return plugin->desc->vendor != nullptr ? plugin->desc->vendor : ""; }
+std::string ClapPlugin::version() const { return plugin->desc->version != nullptr ? plugin->desc->version : ""; }
+std::string ClapPlugin::url() const { return plugin->desc->url != nullptr ? plugin->desc->url : ""; }
 
 std::vector<std::string> ClapPlugin::features() const
 {
@@ -258,7 +282,7 @@ std::optional<double> ClapPlugin::valueForText (uint32_t id, const std::string& 
     return v;
 }
 
-void ClapPlugin::setValue (uint32_t id, double v) { pending.emplace_back (id, v); }
+void ClapPlugin::setValue (uint32_t id, double v, uint32_t time) { pending.push_back ({ id, v, time }); }
 
 void ClapPlugin::flush()
 {
@@ -313,17 +337,25 @@ void ClapPlugin::process (juce::AudioBuffer<float>& audio, int blockSize,
     }
 }
 
-bool ClapPlugin::openEditor (unsigned long parentWindow)
+bool ClapPlugin::openEditor (uintptr_t parentWindow)
 {
+   #if JUCE_WINDOWS
+    const char* const api = CLAP_WINDOW_API_WIN32;
+   #else
+    const char* const api = CLAP_WINDOW_API_X11;
+   #endif
     const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
-    if (gui == nullptr || ! gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, false)
-        || ! gui->create (plugin, CLAP_WINDOW_API_X11, false))
+    if (gui == nullptr || ! gui->is_api_supported (plugin, api, false) || ! gui->create (plugin, api, false))
         return false;
 
     editorOpen = true;
     clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
+    window.api = api;
+   #if JUCE_WINDOWS
+    window.win32 = reinterpret_cast<clap_hwnd> (parentWindow);
+   #else
     window.x11 = parentWindow;
+   #endif
     return gui->set_parent (plugin, &window) && gui->show (plugin);
 }
 
@@ -334,6 +366,28 @@ std::pair<uint32_t, uint32_t> ClapPlugin::editorSize() const
     if (gui == nullptr || ! gui->get_size (plugin, &width, &height))
         return { 0, 0 };
     return { width, height };
+}
+
+bool ClapPlugin::showEditor (bool visible)
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    return gui != nullptr && editorOpen && (visible ? gui->show (plugin) : gui->hide (plugin));
+}
+
+std::pair<uint32_t, uint32_t> ClapPlugin::resizeEditor (uint32_t width, uint32_t height)
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    if (gui == nullptr || ! editorOpen || ! gui->can_resize (plugin) || ! gui->adjust_size (plugin, &width, &height)
+        || ! gui->set_size (plugin, width, height))
+        return { 0, 0 };
+    return { width, height };
+}
+
+bool ClapPlugin::editorKeepsAspect() const
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (extension (CLAP_EXT_GUI));
+    clap_gui_resize_hints_t hints {};
+    return gui != nullptr && gui->get_resize_hints (plugin, &hints) && hints.preserve_aspect_ratio;
 }
 
 void ClapPlugin::runTimers()
@@ -391,7 +445,8 @@ bool ClapPlugin::loadState (const std::vector<char>& bytes)
     {
         auto& r = *static_cast<Reader*> (s->ctx);
         const auto n = std::min ((size_t) size, r.bytes->size() - r.position);
-        std::memcpy (data, r.bytes->data() + r.position, n);
+        if (n > 0) // an empty state has no data() to copy from
+            std::memcpy (data, r.bytes->data() + r.position, n);
         r.position += n;
         return (int64_t) n;
     } };

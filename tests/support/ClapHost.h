@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,8 @@ public:
     std::string id() const;
     std::string name() const;
     std::string vendor() const;
+    std::string version() const;
+    std::string url() const;
     std::vector<std::string> features() const;
 
     std::vector<ParameterInfo> parameters() const;
@@ -55,8 +58,8 @@ public:
     std::optional<std::string> text (uint32_t id, double value) const;
     std::optional<double> valueForText (uint32_t id, const std::string& text) const;
 
-    /** Sent with the next process call. */
-    void setValue (uint32_t id, double value);
+    /** Sent with the next process call, at sample `time` of its first block. */
+    void setValue (uint32_t id, double value, uint32_t time = 0);
     /** Sends the pending values through params.flush, as hosts do while not processing. */
     void flush();
 
@@ -69,17 +72,29 @@ public:
     /** Deactivates and activates again, as a host does before playing a
         session it has just restored. */
     bool reactivate();
+    /** deactivate and activate alone, as a host does around changes it makes
+        while the plug-in does not run. */
+    void deactivate();
+    bool activate();
 
     uint32_t latency() const;
     bool hasState() const;
     std::optional<std::vector<char>> saveState() const;
     bool loadState (const std::vector<char>&);
 
-    /** The plug-in's editor embedded in an X11 window of the host's, as
-        hosts do: create, set_parent, show. False when a step fails. */
-    bool openEditor (unsigned long parentWindow);
+    /** The plug-in's editor embedded in a window of the host's (an X11
+        window; on Windows an HWND), as hosts do: create, set_parent, show.
+        False when a step fails. */
+    bool openEditor (uintptr_t parentWindow);
     /** The editor's size as the plug-in reports it. */
     std::pair<uint32_t, uint32_t> editorSize() const;
+    /** show or hide; false when the plug-in refuses. */
+    bool showEditor (bool visible);
+    /** As a host resizing its window: can_resize, adjust_size, then set_size
+        with the adjusted size, which it returns (0, 0 when refused). */
+    std::pair<uint32_t, uint32_t> resizeEditor (uint32_t width, uint32_t height);
+    /** Whether the plug-in asks the host to keep its aspect ratio. */
+    bool editorKeepsAspect() const;
     /** Runs the timers the plug-in registered once each, as the host's
         event loop does while the editor is open. */
     void runTimers();
@@ -110,7 +125,13 @@ private:
     const clap_plugin* plugin = nullptr;
     std::unique_ptr<Host> host;
     bool active = false, processing = false, editorOpen = false;
-    std::vector<std::pair<uint32_t, double>> pending;
+    struct PendingValue
+    {
+        uint32_t id;
+        double value;
+        uint32_t time;
+    };
+    std::vector<PendingValue> pending;
     int64_t steadyTime = 0;
     int maxBlockSize = 0;
     double sampleRate = 0.0;

@@ -1,6 +1,7 @@
-// The DPF builds' process paths, each wrapper and our adapter together, never
-// allocate, free or lock: the CLAP's process with parameter events arriving
-// with the blocks, the LV2's run() with its control ports changed between
+// The CLAP's and the LV2's process paths never allocate, free or lock: our
+// CLAP wrapper's process with parameter events arriving inside the blocks
+// (each a cut there), its bypass, and its editor open; DPF's LV2 wrapper with our adapter, its
+// run() with its control ports changed between
 // blocks (every switch's every value, Oversampling included, after heavy
 // modulation). Only the thread inside the plug-in's call is counted.
 
@@ -9,8 +10,16 @@
 #include "support/ClapHost.h"
 #include "support/ProcessorHelpers.h"
 #include "support/Lv2Module.h"
+#include "clap/ext/params.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
 
 using namespace quillmoor;
 using namespace quillmoor::test;
@@ -85,14 +94,70 @@ TEST (ClapAudioThread, EverySettingWhileRunning)
         const auto& info = parameterTable[(size_t) i];
         for (int choice = 0; choice < info.choices.count; ++choice)
         {
-            plugin->setValue ((uint32_t) i, info.start + (float) choice);
+            plugin->setValue ((uint32_t) i, info.start + (float) choice, (uint32_t) (37 * choice) % 512);
+            plugin->setValue ((uint32_t) Param::cutoff, 200.0 + 100.0 * choice, 500);
             auto block = noise (512);
             plugin->process (block, 512, counted.around());
         }
     }
 
+    // The host's bypass, on and off inside blocks.
+    uint32_t bypass = 0;
+    for (const auto& p : plugin->parameters())
+        if ((p.flags & CLAP_PARAM_IS_BYPASS) != 0)
+            bypass = p.id;
+    for (int round = 0; round < 4; ++round)
+    {
+        plugin->setValue (bypass, round % 2 == 0 ? 1.0 : 0.0, 128);
+        auto block = noise (512);
+        plugin->process (block, 512, counted.around());
+    }
+
     counted.expectNone();
 }
+
+#if JUCE_LINUX
+// The CLAP's editor open in a host window, following the host's automation
+// and animating its cables and meters between the blocks, while the blocks
+// run: the blocks still allocate, free and lock nothing.
+TEST (ClapAudioThread, WithTheEditorOpenAndFollowingTheHost)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+    // Off the screen, where it covers no window test's window on the same display.
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), -4000, -4000, 640, 400, 0, 0, 0);
+    XMapWindow (display, window);
+    XSync (display, False);
+
+    {
+        auto plugin = loadClap();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->openEditor (window));
+        Counted counted;
+
+        for (const auto& [p, v] : heavyModulation)
+            plugin->setValue ((uint32_t) p, v);
+        for (int block = 0; block < 80; ++block)
+        {
+            // The host's automation, which the editor's knobs and cables follow.
+            plugin->setValue ((uint32_t) Param::cutoff, 200.0 + 40.0 * block, (uint32_t) (block * 7) % 512);
+            plugin->setValue ((uint32_t) Param::lfo1Wave, (double) (block % 7), 300);
+            plugin->setValue ((uint32_t) Param::dryWetMixModSource, (double) (block % 4));
+            auto audio = noise (512);
+            plugin->process (audio, 512, counted.around());
+            plugin->runTimers();
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        counted.expectNone();
+        plugin->closeEditor();
+    }
+
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+}
+#endif
 
 TEST (Lv2AudioThread, EverySettingWhileRunning)
 {

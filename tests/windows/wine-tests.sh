@@ -11,8 +11,10 @@
 #   - the host tests (the module through VST3 hosting) and the preset
 #     library's tests, built for Windows, pass there; a preset saved by the
 #     library lands in %APPDATA%\Tessaly_Works\Presets\Quillmoor and loads back.
-#   - the Windows CLAP loads in our small CLAP host: its ID, features,
-#     value texts both ways, latency, and a host offering no extensions;
+#   - the Windows CLAP loads in our small CLAP host: its ID, features and
+#     version, every parameter's texts both ways, latency, automation inside
+#     a block, flush, bypass, its state, a host offering no extensions, and
+#     its editor opened, resized, hidden and closed twice in a Win32 window;
 #   - the engine's objects of the Windows build import no C-library maths.
 # Runs inside its own Wine prefix and HOME; needs an X display (xvfb-run).
 # usage: wine-tests.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR

@@ -1,16 +1,14 @@
-// What DPF's LV2 and CLAP wrappers build around QuillmoorDpfPlugin. Read by
-// every translation unit of the DPF builds; never by the JUCE ones.
+// What DPF's LV2 wrapper builds around QuillmoorDpfPlugin. Read by every
+// translation unit of the DPF build; never by the JUCE ones.
 #pragma once
 
 #define DISTRHO_PLUGIN_BRAND "Tessaly_Works"
 #define DISTRHO_PLUGIN_NAME  "Quillmoor"
 
-// Hosts keep both in their sessions: they never change.
-#define DISTRHO_PLUGIN_URI     "https://tessaly-works.com/plugins/quillmoor"
-#define DISTRHO_PLUGIN_CLAP_ID "com.tessaly-works.quillmoor"
+// Hosts keep it in their sessions: it never changes.
+#define DISTRHO_PLUGIN_URI "https://tessaly-works.com/plugins/quillmoor"
 
-#define DISTRHO_PLUGIN_CLAP_FEATURES "audio-effect", "stereo", "filter", "distortion"
-#define DISTRHO_PLUGIN_LV2_CATEGORY  "lv2:FilterPlugin"
+#define DISTRHO_PLUGIN_LV2_CATEGORY "lv2:FilterPlugin"
 
 #define DISTRHO_PLUGIN_NUM_INPUTS  2
 #define DISTRHO_PLUGIN_NUM_OUTPUTS 2
@@ -29,14 +27,8 @@
 #define DISTRHO_PLUGIN_LV2_STATE_PREFIX DISTRHO_PLUGIN_URI ":"
 
 // Our JUCE editor, embedded in the host's window as DPF's external UI, on the
-// plug-in instance itself: the UI lives in the plug-in's own binary. The
-// CLAP has it only when built with QUILLMOOR_CLAP_EDITOR: DPF 1.6's CLAP
-// wrapper then try-locks a mutex (its UI event queue) in every process call.
-#if defined(DISTRHO_PLUGIN_TARGET_CLAP) && ! QUILLMOOR_CLAP_EDITOR
-#define DISTRHO_PLUGIN_HAS_UI             0
-#else
+// plug-in instance itself: the UI lives in the plug-in's own binary.
 #define DISTRHO_PLUGIN_HAS_UI             1
-#endif
 #define DISTRHO_PLUGIN_HAS_EXTERNAL_UI    1
 #define DISTRHO_PLUGIN_HAS_EMBED_UI       1
 #define DISTRHO_PLUGIN_WANT_DIRECT_ACCESS 1

@@ -1,6 +1,6 @@
-// QuillmoorDpfPlugin's members and DPF's factory for it; compiled once per
-// format, beside DistrhoPluginMain.cpp with the same format define (the
-// constructor differs for the LV2).
+// QuillmoorDpfPlugin's members and DPF's factory for it; compiled beside
+// DistrhoPluginMain.cpp with the LV2's define (the constructor's LV2 part
+// reads it).
 
 #include "QuillmoorDpfPlugin.h"
 

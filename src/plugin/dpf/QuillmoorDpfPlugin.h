@@ -1,4 +1,4 @@
-// The plug-in as DPF's LV2 and CLAP wrappers see it: DPF's Plugin over our
+// The plug-in as DPF's LV2 wrapper sees it: DPF's Plugin over our
 // processor and parameter table. This header declares the class (the UI's
 // accessors inline); QuillmoorDpfPlugin.cpp defines its members and hands it
 // to DPF. QuillmoorDpfUI.cpp includes it, as its editor works on the
@@ -51,8 +51,7 @@ protected:
     void initParameter (uint32_t index, Parameter& parameter) override;
 
     // The factory bank as the host's programs: LV2 presets in the bundle
-    // (DPF's generator loads each and writes its ports and state), a CLAP
-    // host's program in the saved state.
+    // (DPF's generator loads each and writes its ports and state).
     void initProgramName (uint32_t index, String& name) override;
 
     // Not the audio thread: DPF itself reads the whole state back after it.

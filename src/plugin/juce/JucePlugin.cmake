@@ -2,13 +2,14 @@
 # build/Quillmoor_artefacts/.
 #
 # JUCE builds the VST3 and the standalone app, on Linux and Windows; the LV2
-# and the CLAP come from DPF (src/plugin/dpf/).
+# comes from DPF (src/plugin/dpf/), the CLAP from our own wrapper
+# (src/plugin/clap/).
 #
 # juce_add_plugin makes "Quillmoor", a static library holding every JUCE
 # module (compiled once) and our folders' objects (src/CMakeLists.txt), and
 # one thin wrapper per format linking it: Quillmoor_VST3 and
-# Quillmoor_Standalone. The DPF modules, tests, benchmarks and tools link the
-# same static library.
+# Quillmoor_Standalone. The LV2 and CLAP modules, tests, benchmarks and tools
+# link the same static library.
 juce_add_plugin(Quillmoor
     PRODUCT_NAME "Quillmoor"
     COMPANY_NAME "Tessaly_Works"
