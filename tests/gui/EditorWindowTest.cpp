@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GuiTestHelpers.h"
 #include "editor/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
@@ -170,6 +172,19 @@ TEST (EditorWindow, TheKeyboardAloneReachesEveryControlChangesValuesAndPatchesAC
     EditorWindow::pump (200);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "closed by Escape";
     EXPECT_FLOAT_EQ (value (processor, "Resonance_Mod_Source"), 2.0f / 3.0f);
+
+    // A footer button with Enter: the settings menu, closed again by Escape.
+    const auto settings = std::find_if (controls.begin(), controls.end(), [] (auto* c) { return c->getTitle() == "Settings"; });
+    ASSERT_NE (settings, controls.end());
+    for (size_t i = 0; i < controls.size() && juce::Component::getCurrentlyFocusedComponent() != *settings; ++i)
+        pressKeys ({ "Tab" });
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), *settings);
+    pressKeys ({ "Return" });
+    EditorWindow::pump (200);
+    EXPECT_NE (juce::Component::getCurrentlyModalComponent(), nullptr) << "the settings menu open";
+    pressKeys ({ "Escape" });
+    EditorWindow::pump (200);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
 TEST (EditorWindow, ScaledWindowMapsTheMouseIntoThePanel)

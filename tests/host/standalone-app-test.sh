@@ -19,15 +19,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-windows() { { xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null || true; } | wc -l; }
+# The app's own windows only: other tests open and close windows of the same
+# name on the same display meanwhile.
+windows() { { xdotool search --all --onlyvisible --pid "${pid:-0}" --name '^Quillmoor$' 2>/dev/null || true; } | wc -l; }
 
 # app_window_geometry: X, Y, WIDTH and HEIGHT of the app's own main window.
-# Other tests open and close windows on the same display meanwhile, and
 # xdotool fails on a window that goes while it looks, so it looks again.
 app_window_geometry() {
     local window geometry
     for _ in $(seq 1 50); do
-        window="$( { xdotool search --onlyvisible --pid "$pid" --name '^Quillmoor$' 2>/dev/null || true; } | tail -1)"
+        window="$( { xdotool search --all --onlyvisible --pid "$pid" --name '^Quillmoor$' 2>/dev/null || true; } | tail -1)"
         if [ -n "$window" ] && geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"; then
             eval "$geometry"
             return 0
@@ -43,7 +44,7 @@ fail() { echo "$1"; [ -z "${2:-}" ] || cat "$2"; exit 1; }
 start_app() {
     local home="$1" before
     mkdir -p "$home"
-    before="$(windows)"
+    before=0 # a new process has no windows yet
     env HOME="$home" XDG_CONFIG_HOME= "$app" > "$home/app.log" 2>&1 &
     pid=$!
     # Its window, however long a loaded machine takes to show it.
@@ -63,13 +64,13 @@ open_audio_settings() {
     local home="$1" window shown before_menu
     app_window_geometry
     shown="$(windows)"
-    all() { { xdotool search --onlyvisible --name '.*' 2>/dev/null || true; } | wc -l; }
+    all() { { xdotool search --all --onlyvisible --pid "$pid" --name '.*' 2>/dev/null || true; } | wc -l; }
     before_menu="$(all)"
     xdotool mousemove $((X + 20)) $((Y + 12)) click 1
     for _ in $(seq 1 300); do [ "$(all)" -gt "$before_menu" ] && break; sleep 0.1; done
     [ "$(all)" -gt "$before_menu" ] || fail "the Options button opened no menu"
     xdotool key Return
-    settings_window() { { xdotool search --onlyvisible --name '^Audio/MIDI Settings$' 2>/dev/null || true; } | wc -l; }
+    settings_window() { { xdotool search --all --onlyvisible --pid "$pid" --name '^Audio/MIDI Settings$' 2>/dev/null || true; } | wc -l; }
     for _ in $(seq 1 300); do [ "$(settings_window)" -gt 0 ] && break; sleep 0.1; done
     [ "$(settings_window)" -gt 0 ] || fail "no Audio/MIDI Settings window after choosing the first Options entry"
     kill -0 "$pid" 2>/dev/null || fail "the app died opening its audio settings:" "$home/app.log"
