@@ -21,14 +21,31 @@ trap cleanup EXIT
 
 # The app's own windows only: other tests open and close windows of the same
 # name on the same display meanwhile.
-windows() { { xdotool search --all --onlyvisible --pid "${pid:-0}" --name '^Quillmoor$' 2>/dev/null || true; } | wc -l; }
+# app_windows NAME: the app's own visible windows of that name. xdotool
+# gives up with an X error when some other window goes while it looks, and
+# then looks again.
+app_windows() {
+    local found errors
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        errors="$(mktemp)"
+        found="$(xdotool search --all --onlyvisible --pid "${pid:-0}" --name "$1" 2> "$errors" || true)"
+        if ! grep -q 'X Error' "$errors"; then
+            rm -f "$errors"
+            [ -z "$found" ] || echo "$found"
+            return 0
+        fi
+        rm -f "$errors"
+        sleep 0.05
+    done
+}
+windows() { app_windows '^Quillmoor$' | wc -l; }
 
 # app_window_geometry: X, Y, WIDTH and HEIGHT of the app's own main window.
 # xdotool fails on a window that goes while it looks, so it looks again.
 app_window_geometry() {
     local window geometry
     for _ in $(seq 1 50); do
-        window="$( { xdotool search --all --onlyvisible --pid "$pid" --name '^Quillmoor$' 2>/dev/null || true; } | tail -1)"
+        window="$(app_windows '^Quillmoor$' | tail -1)"
         if [ -n "$window" ] && geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"; then
             eval "$geometry"
             return 0
@@ -48,12 +65,13 @@ start_app() {
     env HOME="$home" XDG_CONFIG_HOME= "$app" > "$home/app.log" 2>&1 &
     pid=$!
     # Its window, however long a loaded machine takes to show it.
+    local shown=no
     for _ in $(seq 1 600); do
-        [ "$(windows)" -gt "$before" ] && break
+        [ "$(windows)" -gt "$before" ] && shown=yes && break
         kill -0 "$pid" 2>/dev/null || fail "the app exited before showing a window:" "$home/app.log"
         sleep 0.1
     done
-    [ "$(windows)" -gt "$before" ] || fail "no window titled Quillmoor appeared"
+    [ "$shown" = yes ] || fail "no window titled Quillmoor appeared"
     sleep 2
     kill -0 "$pid" 2>/dev/null || fail "the app died after opening its window:" "$home/app.log"
 }
@@ -64,13 +82,13 @@ open_audio_settings() {
     local home="$1" window shown before_menu
     app_window_geometry
     shown="$(windows)"
-    all() { { xdotool search --all --onlyvisible --pid "$pid" --name '.*' 2>/dev/null || true; } | wc -l; }
+    all() { app_windows '.*' | wc -l; }
     before_menu="$(all)"
     xdotool mousemove $((X + 20)) $((Y + 12)) click 1
     for _ in $(seq 1 300); do [ "$(all)" -gt "$before_menu" ] && break; sleep 0.1; done
     [ "$(all)" -gt "$before_menu" ] || fail "the Options button opened no menu"
     xdotool key Return
-    settings_window() { { xdotool search --all --onlyvisible --pid "$pid" --name '^Audio/MIDI Settings$' 2>/dev/null || true; } | wc -l; }
+    settings_window() { app_windows '^Audio/MIDI Settings$' | wc -l; }
     for _ in $(seq 1 300); do [ "$(settings_window)" -gt 0 ] && break; sleep 0.1; done
     [ "$(settings_window)" -gt 0 ] || fail "no Audio/MIDI Settings window after choosing the first Options entry"
     kill -0 "$pid" 2>/dev/null || fail "the app died opening its audio settings:" "$home/app.log"
