@@ -101,6 +101,10 @@ private:
     const std::array<juce::RangedAudioParameter*, quillmoor::numParameters> parameters = tableParameters (processor);
     std::array<std::atomic<float>, quillmoor::numParameters> plainValues {}, values {};
     std::atomic<bool> syncing { false };
+    std::atomic<bool> bypassed { false };
+    // The start-up sound's values: the manifest's port defaults.
+    std::array<float, quillmoor::numParameters> startValues {};
+    juce::MidiBuffer noMidi;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorDpfPlugin)
 };
