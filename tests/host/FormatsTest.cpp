@@ -394,6 +394,8 @@ TEST (Formats, SameParametersNamesAndRanges)
     ASSERT_EQ (lv2Defaults.count (Lv2Module::firstControlPort + numParameters), 1u);
     EXPECT_EQ (lv2Defaults.at (Lv2Module::firstControlPort + numParameters), 1.0f) << "a new LV2 starts enabled";
     const auto startup = startupSettings();
+    const auto designedStartup = factoryPresetValues (factoryIndexOf (QuillmoorAudioProcessor::startupPresetName));
+    ASSERT_TRUE (designedStartup.has_value());
     ASSERT_EQ (clapParameters.size(), (size_t) numParameters + 1);
     EXPECT_NE (clapParameters.back().flags & CLAP_PARAM_IS_BYPASS, 0u);
     EXPECT_EQ (clapParameters.back().name, "Bypass");
@@ -432,8 +434,11 @@ TEST (Formats, SameParametersNamesAndRanges)
             EXPECT_NEAR (number (viaLv2, 1.0f), info.end, tolerance);
         }
         // An LV2 host plays a new instance at the ports' defaults, so they
-        // are the start-up sound's values, exactly.
-        EXPECT_EQ (lv2Defaults.at (Lv2Module::firstControlPort + i), startup.values[(size_t) i]);
+        // are the start-up sound's values, exactly as designed (-6 dB, not
+        // where 0..1 rounds it), which the LV2 plays as the processor stores them.
+        EXPECT_EQ (lv2Defaults.at (Lv2Module::firstControlPort + i), (*designedStartup)[(size_t) i]);
+        EXPECT_EQ (rangeOf (p).snapToLegalValue (rangeOf (p).convertFrom0to1 (rangeOf (p).convertTo0to1 ((*designedStartup)[(size_t) i]))),
+                   rangeOf (p).snapToLegalValue (rangeOf (p).convertFrom0to1 (rangeOf (p).convertTo0to1 (startup.values[(size_t) i]))));
 
         // CLAP: plain range and default, the editor's group as the module
         // path, our texts, and every choice's name both ways. The ids are
@@ -660,9 +665,16 @@ void checkProgramList (Format format)
             ASSERT_NE (saved, nullptr);
             EXPECT_EQ (savedName (hosted), name);
             EXPECT_EQ (saved->getStringAttribute ("LFO_Seeds"), lfoSeedsToText (reference.lfoSeeds()));
+            // (As the preset designed it, or as the processor stored it:
+            // either plays as the reference does.)
             for (const auto& info : parameterTable)
-                EXPECT_EQ ((float) saved->getChildByAttribute ("id", info.id)->getDoubleAttribute ("value"),
-                           reference.apvts.getRawParameterValue (info.id)->load()) << info.id;
+            {
+                const auto inState = (float) saved->getChildByAttribute ("id", info.id)->getDoubleAttribute ("value");
+                const auto playing = reference.apvts.getRawParameterValue (info.id)->load();
+                const auto* parameter = reference.apvts.getParameter (info.id);
+                const auto trip = [parameter] (float v) { return parameter->convertFrom0to1 (parameter->convertTo0to1 (v)); };
+                EXPECT_EQ (trip (trip (inState)), playing) << info.id << " saved as " << inState;
+            }
 
             if (format == Format::vst3)
             {

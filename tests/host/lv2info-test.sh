@@ -45,7 +45,7 @@ expect LFO_2_Sync '0 = "Off"' '1 = "On"' "lv2core#toggled"
 expect Bits_Mod_Source '3 = "LFO MIX"'
 expect Rate "lv2core#integer" "Maximum:     64.000000"
 expect Bits "lv2core#integer" "Default:     16.000000"
-expect Amplitude "Default:     -5.999996" "Minimum:     -60.000000"
+expect Amplitude "Default:     -6.000000" "Minimum:     -60.000000"
 expect Cutoff_Mod_Source "Default:     1.000000"
 expect lv2_enabled "Default:     1.000000" "lv2core#toggled"
 refuse Amplitude "lv2core#integer"

@@ -73,12 +73,11 @@ QuillmoorDpfPlugin::QuillmoorDpfPlugin()
     // user's own default preset cannot reach the manifest, so the LV2
     // starts from the bank's sound itself, not from a file.
     const ScopedSync sync (syncing);
-    processor.presetState.loadFactoryPreset (processor.apvts,
-                                             quillmoor::factoryIndexOf (quillmoor::QuillmoorAudioProcessor::startupPresetName));
-    processor.presetState.markUnmodified (processor.apvts);
+    takeProgram (quillmoor::factoryIndexOf (quillmoor::QuillmoorAudioProcessor::startupPresetName));
     processor.startEditingFromCurrentSound();
-   #endif
+   #else
     takeValuesFromProcessor();
+   #endif
     for (size_t i = 0; i < startValues.size(); ++i)
         startValues[i] = plainValues[i].load (std::memory_order_relaxed);
 }
@@ -153,8 +152,21 @@ void QuillmoorDpfPlugin::loadProgram (uint32_t index)
         return;
 
     const ScopedSync sync (syncing);
-    processor.presetState.loadFactoryPreset (processor.apvts, (int) index);
+    takeProgram ((int) index);
+}
+
+void QuillmoorDpfPlugin::takeProgram (int index)
+{
+    processor.presetState.loadFactoryPreset (processor.apvts, index);
     takeValuesFromProcessor();
+
+    // The host's ports (and the bundle's presets, written from them) hold
+    // the values as designed, -6 dB rather than where 0..1 rounds it; each
+    // still plays as the processor stores it.
+    if (const auto designed = quillmoor::factoryPresetValues (index))
+        for (size_t i = 0; i < plainValues.size(); ++i)
+            if (asStored ((uint32_t) i, (*designed)[i]) == values[i].load (std::memory_order_relaxed))
+                plainValues[i].store ((*designed)[i], std::memory_order_relaxed);
 }
 
 void QuillmoorDpfPlugin::initState (uint32_t, State& state)

@@ -93,6 +93,9 @@ private:
 
     void takeValuesFromProcessor();
 
+    /** The bank's preset `index` into the processor, and its values to the host's. */
+    void takeProgram (int index);
+
     static std::array<juce::RangedAudioParameter*, quillmoor::numParameters> tableParameters (juce::AudioProcessor& p);
 
     // JUCE stays initialised while any instance lives; first in, last out.
