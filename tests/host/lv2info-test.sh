@@ -77,6 +77,8 @@ for symbol in Filter_Type Rate Bits; do
     [ -z "$(unit_of "$symbol")" ] || { echo "$symbol has a unit"; failed=1; }
 done
 grep -q 'unit:unit \[' "$ttl" && { echo "a unit of DPF's own in the Turtle"; failed=1; }
+# A preset is a sound: choosing one leaves the host's bypass as it is.
+grep -q 'lv2_enabled' "$folder/Quillmoor.lv2/presets.ttl" && { echo "the presets set the enabled port"; failed=1; }
 
 # The factory bank: lv2info lists the 13 presets by name, and each preset's
 # port values in presets.ttl are its .qmp file's, to the float.
