@@ -13,8 +13,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # folders, as on any machine that makes music: the tests must not see them
 # (its ZamComp.clap also checks our CLAP test host). lilv-utils, jalv with
 # JACK, Qtractor and Ardour are the real hosts the LV2 and the CLAP are tried in.
+# liblilv-dev builds the formats benchmark's LV2 host, calf-plugins its peers.
 install_packages "${QUILLMOOR_PACKAGES[@]}" "${QUILLMOOR_CHECK_PACKAGES[@]}" xvfb xauth xdotool zam-plugins \
-    lilv-utils jalv jackd2 qtractor ardour
+    lilv-utils jalv jackd2 qtractor ardour liblilv-dev calf-plugins
 configure_build
 cmake --build "$BUILD_DIR" -j "$BUILD_JOBS"
 

@@ -28,7 +28,7 @@ QuillmoorAudioProcessor::QuillmoorAudioProcessor()
     // editor or the first save, the preferences file with the first preference.
     propertiesFile = createPreferencesFile();
     presetState.seeds = this;
-    presetState.initialise (apvts, "Dazar_Avo");
+    presetState.initialise (apvts, startupPresetName);
     startEditingFromCurrentSound();
     apvts.addParameterListener (idOf (Param::oversampling), this);
 

@@ -65,6 +65,9 @@ public:
 
     static constexpr int programPollMilliseconds = 50;
 
+    /** The factory sound a new instance starts as when the user saved no default of their own. */
+    static constexpr const char* startupPresetName = "Dazar_Avo";
+
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 

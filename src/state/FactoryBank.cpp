@@ -1,5 +1,7 @@
 #include "state/FactoryBank.h"
 
+#include "state/ExternalXml.h"
+
 #include "QuillmoorFactoryPresetData.h"
 
 namespace quillmoor
@@ -51,6 +53,26 @@ int factoryIndexOf (const juce::String& name)
             return (int) i;
 
     return -1;
+}
+
+std::optional<std::array<float, numParameters>> factoryPresetValues (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPresets))
+        return std::nullopt;
+
+    const auto& preset = bank[(size_t) index];
+    const auto xml = readExternalXml (preset.data, (size_t) preset.size);
+    if (! xml)
+        return std::nullopt;
+
+    std::array<float, numParameters> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto* param = xml.root->getChildByAttribute ("id", parameterTable[i].id);
+        values[i] = param != nullptr ? (float) param->getDoubleAttribute ("value", parameterTable[i].defaultValue)
+                                     : parameterTable[i].defaultValue;
+    }
+    return values;
 }
 
 } // namespace quillmoor

@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "params/Parameters.h"
+
 #include <array>
+#include <optional>
 
 namespace quillmoor
 {
@@ -26,5 +29,10 @@ const std::array<FactoryPreset, numFactoryPresets>& factoryPresets();
 
 /** The bank's index of the preset called `name` (exact), or -1. */
 int factoryIndexOf (const juce::String& name);
+
+/** The values the bank's preset at `index` was designed with, in each
+    parameter's own units, as its file holds them (loading it into the
+    parameters rounds some through 0..1); nothing for a bad index. */
+std::optional<std::array<float, numParameters>> factoryPresetValues (int index);
 
 } // namespace quillmoor

@@ -239,6 +239,16 @@ const Sound sounds[] {
     { "4x oversampled, driven", { { "Oversampling", 2.0f }, { "Drive", 100.0f }, { "Cutoff", 9000.0f } } },
 };
 
+/** What a new instance plays with no default of the user's own: the
+    bank's start-up sound, as the processor stores it. */
+BlockSettings startupSettings()
+{
+    QuillmoorAudioProcessor processor;
+    EXPECT_TRUE (processor.presetState.loadFactoryPreset (
+        processor.apvts, factoryIndexOf (QuillmoorAudioProcessor::startupPresetName)).wasOk());
+    return processor.currentSettings();
+}
+
 juce::MemoryBlock blobFor (const Sound& sound)
 {
     QuillmoorAudioProcessor processor;
@@ -372,13 +382,20 @@ TEST (Formats, SameParametersNamesAndRanges)
     const auto clapParameters = clap.clap->parameters();
 
     // The VST3 wrapper adds its bypass and a "Program" parameter for the
-    // factory bank; the CLAP its bypass, last. LV2 hosts bring their own
-    // bypass, and choose programs through the bundle's presets.
+    // factory bank; the CLAP its bypass, last; the LV2 its enabled port
+    // (LV2's bypass), last. LV2 hosts choose programs through the bundle's
+    // presets.
     EXPECT_EQ (vst3.instance->getParameters().size(), numParameters + 2);
     ASSERT_NE (vst3.instance->getBypassParameter(), nullptr);
     ASSERT_EQ (vst3ByName.count ("Program"), 1u);
     vst3ByName.erase ("Program");
-    EXPECT_EQ (lv2.instance->getParameters().size(), numParameters);
+    const auto lv2Defaults = Lv2Module::manifestDefaults (QUILLMOOR_LV2_PATH);
+    EXPECT_EQ (lv2Defaults.size(), (size_t) numParameters + 1);
+    ASSERT_EQ (lv2Defaults.count (Lv2Module::firstControlPort + numParameters), 1u);
+    EXPECT_EQ (lv2Defaults.at (Lv2Module::firstControlPort + numParameters), 1.0f) << "a new LV2 starts enabled";
+    const auto startup = startupSettings();
+    const auto designedStartup = factoryPresetValues (factoryIndexOf (QuillmoorAudioProcessor::startupPresetName));
+    ASSERT_TRUE (designedStartup.has_value());
     ASSERT_EQ (clapParameters.size(), (size_t) numParameters + 1);
     EXPECT_NE (clapParameters.back().flags & CLAP_PARAM_IS_BYPASS, 0u);
     EXPECT_EQ (clapParameters.back().name, "Bypass");
@@ -409,15 +426,19 @@ TEST (Formats, SameParametersNamesAndRanges)
         {
             EXPECT_EQ (viaLv2.getText (0.0f, 100), valueToText (p, info.start));
             EXPECT_EQ (viaLv2.getText (1.0f, 100), valueToText (p, info.end));
-            EXPECT_EQ (viaLv2.getText (viaLv2.getDefaultValue(), 100), valueToText (p, info.defaultValue));
             EXPECT_EQ (viaLv2.getNumSteps(), viaVst3.getNumSteps());
         }
         else
         {
             EXPECT_NEAR (number (viaLv2, 0.0f), info.start, tolerance);
             EXPECT_NEAR (number (viaLv2, 1.0f), info.end, tolerance);
-            EXPECT_NEAR (number (viaLv2, viaLv2.getDefaultValue()), info.defaultValue, tolerance);
         }
+        // An LV2 host plays a new instance at the ports' defaults, so they
+        // are the start-up sound's values, exactly as designed (-6 dB, not
+        // where 0..1 rounds it), which the LV2 plays as the processor stores them.
+        EXPECT_EQ (lv2Defaults.at (Lv2Module::firstControlPort + i), (*designedStartup)[(size_t) i]);
+        EXPECT_EQ (rangeOf (p).snapToLegalValue (rangeOf (p).convertFrom0to1 (rangeOf (p).convertTo0to1 ((*designedStartup)[(size_t) i]))),
+                   rangeOf (p).snapToLegalValue (rangeOf (p).convertFrom0to1 (rangeOf (p).convertTo0to1 (startup.values[(size_t) i]))));
 
         // CLAP: plain range and default, the editor's group as the module
         // path, our texts, and every choice's name both ways. The ids are
@@ -469,17 +490,19 @@ TEST (Formats, SameSettingsGiveSampleIdenticalOutput)
     }
 }
 
-// The host's bypass in the VST3 (JUCE's) and in the CLAP (ours) plays the
-// same, oversampled or not, and the effect comes back alike.
-TEST (Formats, BypassSoundsTheSameInTheVst3AndTheClap)
+// The host's bypass in the VST3 (JUCE's), the LV2 (its enabled port) and
+// the CLAP (ours) plays the same, oversampled or not, and the effect comes
+// back alike.
+TEST (Formats, BypassSoundsTheSameInEveryFormat)
 {
     for (const auto& sound : { sounds[1], sounds[4] })
     {
         SCOPED_TRACE (sound.name);
         auto vst3 = Hosted::load (Format::vst3);
+        auto lv2 = Hosted::load (Format::lv2);
         auto clap = Hosted::load (Format::clap);
-        ASSERT_TRUE (vst3.loaded() && clap.loaded());
-        for (auto* plugin : { &vst3, &clap })
+        ASSERT_TRUE (vst3.loaded() && lv2.loaded() && clap.loaded());
+        for (auto* plugin : { &vst3, &lv2, &clap })
         {
             plugin->restore (blobFor (sound));
             plugin->startPlaying();
@@ -492,16 +515,54 @@ TEST (Formats, BypassSoundsTheSameInTheVst3AndTheClap)
         const auto setBypass = [&] (bool on)
         {
             vst3.instance->getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f);
+            lv2.lv2->setControl (numParameters, on ? 0.0f : 1.0f);
             clap.clap->setValue (bypassId, on ? 1.0 : 0.0);
         };
 
         setBypass (true);
         const auto bypassed = run (vst3, 512);
         EXPECT_EQ (firstDifference (bypassed, testSignal (bypassed.getNumSamples())), -1) << "the VST3's bypass passes the input";
-        EXPECT_EQ (firstDifference (bypassed, run (clap, 512)), -1);
+        EXPECT_EQ (firstDifference (bypassed, run (lv2, 512)), -1) << "LV2";
+        EXPECT_EQ (firstDifference (bypassed, run (clap, 512)), -1) << "CLAP";
 
         setBypass (false);
-        EXPECT_EQ (firstDifference (run (vst3, 512), run (clap, 512)), -1);
+        const auto playing = run (vst3, 512);
+        EXPECT_GE (firstDifference (playing, testSignal (playing.getNumSamples())), 0) << "the effect came back";
+        EXPECT_EQ (firstDifference (playing, run (lv2, 512)), -1) << "LV2";
+        EXPECT_EQ (firstDifference (playing, run (clap, 512)), -1) << "CLAP";
+    }
+}
+
+// A new instance, as each format's host makes and plays it with nothing
+// restored, starts as the same sound: the factory start-up sound, its
+// first block and every one after alike.
+TEST (Formats, ANewInstanceOfEachFormatPlaysTheSameFirstBlock)
+{
+    for (const int blockSize : { 512, 64 })
+    {
+        SCOPED_TRACE (blockSize);
+        std::optional<juce::AudioBuffer<float>> reference;
+        for (const auto format : allFormats)
+        {
+            SCOPED_TRACE (nameOf (format));
+            auto plugin = Hosted::load (format, 48000.0, blockSize);
+            ASSERT_TRUE (plugin.loaded());
+
+            const auto saved = blobXml (plugin.blob());
+            ASSERT_NE (saved, nullptr);
+            const auto* name = saved->getChildByName ("Preset_Name");
+            ASSERT_NE (name, nullptr);
+            EXPECT_EQ (name->getStringAttribute ("Preset_Name"), QuillmoorAudioProcessor::startupPresetName);
+
+            const auto output = run (plugin, blockSize);
+            if (! reference.has_value())
+            {
+                reference = output;
+                EXPECT_GE (firstDifference (output, testSignal (output.getNumSamples())), 0) << "the plug-in changed nothing";
+                continue;
+            }
+            EXPECT_EQ (firstDifference (*reference, output), -1);
+        }
     }
 }
 
@@ -604,9 +665,16 @@ void checkProgramList (Format format)
             ASSERT_NE (saved, nullptr);
             EXPECT_EQ (savedName (hosted), name);
             EXPECT_EQ (saved->getStringAttribute ("LFO_Seeds"), lfoSeedsToText (reference.lfoSeeds()));
+            // (As the preset designed it, or as the processor stored it:
+            // either plays as the reference does.)
             for (const auto& info : parameterTable)
-                EXPECT_EQ ((float) saved->getChildByAttribute ("id", info.id)->getDoubleAttribute ("value"),
-                           reference.apvts.getRawParameterValue (info.id)->load()) << info.id;
+            {
+                const auto inState = (float) saved->getChildByAttribute ("id", info.id)->getDoubleAttribute ("value");
+                const auto playing = reference.apvts.getRawParameterValue (info.id)->load();
+                const auto* parameter = reference.apvts.getParameter (info.id);
+                const auto trip = [parameter] (float v) { return parameter->convertFrom0to1 (parameter->convertTo0to1 (v)); };
+                EXPECT_EQ (trip (trip (inState)), playing) << info.id << " saved as " << inState;
+            }
 
             if (format == Format::vst3)
             {

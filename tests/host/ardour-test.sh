@@ -49,12 +49,12 @@ LUA
 made="$(timeout 180 ardour7-lua "$work/make.lua" 2>&1 || true)"
 failed=0
 
-# The table's defaults, in its order.
-defaults=(11000 0 0 0 0 0 16 0 0 100 1 3 0 0 1 3 0 0 50 0 0 0 0 0 0 0 0 0 0 0)
+# A new instance is the factory start-up sound (the ports' defaults), in the table's order.
+defaults=(4200 22 0 5 0 0 16 0 -6 80 0.15 3 0 0 1 3 0 0 50 1 0.12 0 0 0 0 0 0 0 0 0)
 for n in $(seq 1 30); do
     value="$(awk -v n="$n" '$1 == "VALUE" && $2 == n { print $3 }' <<< "$made")"
     expected="${defaults[$((n - 1))]}"
-    awk -v a="$value" -v b="$expected" 'BEGIN { exit !(a != "" && a + 0 == b + 0) }' \
+    awk -v a="$value" -v b="$expected" 'BEGIN { d = a - b; if (d < 0) d = -d; m = b < 0 ? -b : b; exit !(a != "" && d <= 1e-5 * (m > 1 ? m : 1)) }' \
         || { echo "control $n reads '$value', the plug-in plays $expected"; failed=1; }
 done
 grep -Eq "^SET[[:space:]]+2.0[[:space:]]+1234.0" <<< "$made" || { echo "setting Filter Type and Cutoff did not read back"; failed=1; }

@@ -18,6 +18,8 @@ rm "$work"/Quillmoor.lv2/*.ttl
 
 (cd "$work/Quillmoor.lv2" && env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME= \
     "$generator" "$work/Quillmoor.lv2/Quillmoor.so" > /dev/null)
+# The build's step after the generator: what DPF cannot say in the Turtle.
+cmake -DBUNDLE="$work/Quillmoor.lv2" -P "$(dirname "${BASH_SOURCE[0]}")/../../src/plugin/dpf/Lv2Turtle.cmake"
 
 left="$(find "$work/home" -mindepth 1)"
 [ -z "$left" ] || { echo "writing the manifest left files in HOME:"; echo "$left"; exit 1; }

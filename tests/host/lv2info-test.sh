@@ -35,7 +35,8 @@ refuse() { # SYMBOL TEXT: TEXT is not in the port's block
     return 0
 }
 
-expect Cutoff "Default:     11000.000000" "Minimum:     80.000000" "Maximum:     18000.000000" "port-props#logarithmic"
+# The defaults are the factory start-up sound's values: what a new instance plays.
+expect Cutoff "Default:     4200.000000" "Minimum:     80.000000" "Maximum:     18000.000000" "port-props#logarithmic"
 refuse Cutoff "lv2core#integer"
 expect Filter_Type '0 = "Low-pass"' '1 = "High-pass"' '2 = "Band-pass"' '3 = "Notch"' "lv2core#enumeration" "lv2core#integer"
 expect LoFi_Routing '2 = "Signal times lo-fi"' "lv2core#enumeration"
@@ -44,14 +45,18 @@ expect LFO_2_Sync '0 = "Off"' '1 = "On"' "lv2core#toggled"
 expect Bits_Mod_Source '3 = "LFO MIX"'
 expect Rate "lv2core#integer" "Maximum:     64.000000"
 expect Bits "lv2core#integer" "Default:     16.000000"
-expect Amplitude "Default:     0.000000" "Minimum:     -60.000000"
+expect Amplitude "Default:     -6.000000" "Minimum:     -60.000000"
+expect Cutoff_Mod_Source "Default:     1.000000"
+expect lv2_enabled "Default:     1.000000" "lv2core#toggled"
 refuse Amplitude "lv2core#integer"
 expect Oversampling '2 = "4x"' "NonAutomatable" "lv2core#enumeration"
 refuse Drive "NonAutomatable"
 
-# Four audio ports, two atom ports, the latency output and thirty control inputs.
+# Four audio ports, two atom ports, the latency output, thirty control
+# inputs and the enabled port (the host's bypass), last.
 controls="$(grep -c '^		Symbol:' <<< "$info")"
-[ "$controls" -eq 37 ] || { echo "expected 37 ports, found $controls"; failed=1; }
+[ "$controls" -eq 38 ] || { echo "expected 38 ports, found $controls"; failed=1; }
+grep -q 'lv2:designation lv2:enabled' "$folder/Quillmoor.lv2/Quillmoor.ttl" || { echo "no enabled port"; failed=1; }
 grep -q "Has latency:       yes" <<< "$info" || { echo "no latency port"; failed=1; }
 
 # Units, from the Turtle (lv2info does not print them).
@@ -63,11 +68,17 @@ unit_of() {
         /lv2:symbol/ && $2 == symbol { found = 1 }
         found && /^    \]/ { print block; exit }' "$ttl" | grep -o 'unit:unit unit:[a-z]*' || true
 }
-for pair in Cutoff:hz LFO_1_Rate:hz Amplitude:db Dry_Wet_Mix:pc Resonance:pc Drive:pc; do
+for pair in Cutoff:hz LFO_1_Rate:hz Amplitude:db Dry_Wet_Mix:pc Resonance:pc Drive:pc Cutoff_Mod_Depth:coef Dry_Wet_Mix_Mod_Depth:coef; do
     symbol="${pair%%:*}" unit="${pair#*:}"
     [ "$(unit_of "$symbol")" = "unit:unit unit:$unit" ] || { echo "$symbol: expected unit $unit, found '$(unit_of "$symbol")'"; failed=1; }
 done
-[ -z "$(unit_of Filter_Type)" ] || { echo "Filter_Type has a unit"; failed=1; }
+# No LV2 unit reads right for the hold length or the quantiser's steps.
+for symbol in Filter_Type Rate Bits; do
+    [ -z "$(unit_of "$symbol")" ] || { echo "$symbol has a unit"; failed=1; }
+done
+grep -q 'unit:unit \[' "$ttl" && { echo "a unit of DPF's own in the Turtle"; failed=1; }
+# A preset is a sound: choosing one leaves the host's bypass as it is.
+grep -q 'lv2_enabled' "$folder/Quillmoor.lv2/presets.ttl" && { echo "the presets set the enabled port"; failed=1; }
 
 # The factory bank: lv2info lists the 13 presets by name, and each preset's
 # port values in presets.ttl are its .qmp file's, to the float.

@@ -41,11 +41,12 @@ if command -v jalv > /dev/null && command -v jackd > /dev/null; then
     listings="$(sed -E 's/^(> )+//' <<< "$out")"
     first="$(awk '/^Cutoff = /{n++} n==1' <<< "$listings")"
     second="$(awk '/^Cutoff = /{n++; block=""} n>0{block=block $0 "\n"} END{printf "%s", block}' <<< "$listings")"
-    for expected in "Cutoff = 11000.000000" "Bits = 16.000000" "Dry_Wet_Mix = 100.000000" "LFO_1_Synced_Rate = 3.000000" \
-                    "LFOs_Mix = 50.000000" "Filter_Type = 0.000000"; do
+    # A new instance is the factory start-up sound.
+    for expected in "Cutoff = 4200.000000" "Bits = 16.000000" "Dry_Wet_Mix = 80.000000" "LFO_1_Synced_Rate = 3.000000" \
+                    "LFOs_Mix = 50.000000" "Filter_Type = 0.000000" "Cutoff_Mod_Source = 1.000000"; do
         grep -qx "$expected" <<< "$first" || { echo "jalv's first listing lacks '$expected'"; failed=1; }
     done
-    for expected in "Filter_Type = 2.000000" "Oversampling = 3.000000" "Cutoff = 11000.000000"; do
+    for expected in "Filter_Type = 2.000000" "Oversampling = 3.000000" "Cutoff = 4200.000000"; do
         grep -qx "$expected" <<< "$second" || { echo "jalv's listing after setting lacks '$expected'"; failed=1; }
     done
     [ "$failed" -eq 0 ] || echo "$out"

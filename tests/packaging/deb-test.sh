@@ -6,7 +6,8 @@
 #     by default from there, to the bytes the build tree's renderer and
 #     module give; lilv finds the LV2 bundle in /usr/lib/lv2, and its library,
 #     run as a host runs it (lv2-run.py), gives the build tree's bytes;
-#     Qtractor's scanner loads the CLAP from /usr/lib/clap; the standalone app starts from /usr/bin under the X display and quits as
+#     Qtractor's scanner loads the CLAP from /usr/lib/clap, with its 31
+#     controls and its editor (GUI flag); the standalone app starts from /usr/bin under the X display and quits as
 #     it should;
 #   - after dpkg --purge none of its files remain.
 # It changes the system, so it runs only as root (CI's throwaway machine)
@@ -101,10 +102,15 @@ check "the LV2 plug-in in /usr/lib/lv2 runs a test tone to the bytes of the buil
 clap_loads_from_system_folder() {
     local scanner=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan
     [ -x "$scanner" ] || { echo "no Qtractor scanner to load it with"; return 1; }
-    printf 'CLAP:%s\n' /usr/lib/clap/Quillmoor.clap | timeout 60 "$scanner" 2>/dev/null \
-        | grep -q '^CLAP|Quillmoor|2:2|'
+    local line type name audio midi controls flags rest
+    line="$(printf 'CLAP:%s\n' /usr/lib/clap/Quillmoor.clap | timeout 60 "$scanner" 2>/dev/null | grep '^CLAP|' || true)"
+    # TYPE|Name|audio ins:outs|midi ins:outs|control ins:outs|flags|path|index|id:
+    # the table's 30 controls and the host's bypass, and the editor (GUI).
+    IFS='|' read -r type name audio midi controls flags rest <<< "$line"
+    [ "$type|$name|$audio|$controls" = "CLAP|Quillmoor|2:2|31:0" ] || { echo "scanner: $line"; return 1; }
+    [[ ",$flags," == *,GUI,* ]] || { echo "no GUI flag: $line"; return 1; }
 }
-check "Qtractor's scanner loads the CLAP plug-in from /usr/lib/clap" clap_loads_from_system_folder
+check "Qtractor's scanner loads the CLAP plug-in from /usr/lib/clap, with its 31 controls and its editor (GUI)" clap_loads_from_system_folder
 
 standalone_from_usr_bin() { "$root/tests/host/standalone-app-test.sh" /usr/bin/quillmoor; }
 check "the standalone app starts from /usr/bin/quillmoor and quits keeping its settings" standalone_from_usr_bin

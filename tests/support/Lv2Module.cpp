@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -77,6 +78,23 @@ struct Lv2Module::Host
     }
 };
 
+std::map<int, float> Lv2Module::manifestDefaults (const std::string& bundlePath)
+{
+    // Each port's lv2:index comes before its lv2:default in DPF's Turtle.
+    std::map<int, float> result;
+    const auto turtle = juce::File (bundlePath).getChildFile ("Quillmoor.ttl").loadFileAsString();
+    int index = -1;
+    for (const auto& line : juce::StringArray::fromLines (turtle))
+    {
+        const auto trimmed = line.trim();
+        if (trimmed.startsWith ("lv2:index "))
+            index = trimmed.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+        else if (trimmed.startsWith ("lv2:default ") && index >= 0)
+            result[index] = (float) std::strtod (trimmed.fromFirstOccurrenceOf (" ", false, false).toRawUTF8(), nullptr);
+    }
+    return result;
+}
+
 std::unique_ptr<Lv2Module> Lv2Module::load (const std::string& bundlePath, double sampleRate, int blockSize,
                                             std::string& error)
 {
@@ -101,9 +119,16 @@ std::unique_ptr<Lv2Module> Lv2Module::load (const std::string& bundlePath, doubl
 
     m.input.setSize (2, blockSize);
     m.output.setSize (2, blockSize);
-    // A host's ports start at the manifest's defaults: the table's.
-    for (const auto& row : parameterTable)
-        m.controls.push_back (row.defaultValue);
+    // A host's ports start at the manifest's defaults: the table's rows,
+    // then the enabled port.
+    const auto defaults = manifestDefaults (bundlePath);
+    for (int i = 0; i <= numParameters; ++i)
+    {
+        const auto found = defaults.find (firstControlPort + i);
+        if (found == defaults.end())
+            return error = "no lv2:default for port " + std::to_string (firstControlPort + i), nullptr;
+        m.controls.push_back (found->second);
+    }
     for (int ch = 0; ch < 2; ++ch)
     {
         m.descriptor->connect_port (m.handle, (uint32_t) ch, m.input.getWritePointer (ch));

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,8 @@ namespace quillmoor::test
     alone, with the few features DPF's wrapper requires (URID map, options,
     worker), so a test can watch the thread inside run(). Port indices are
     the manifest's: audio 0 to 3, events 4 and 5, latency 6, then the
-    parameter table's rows from 7. */
+    parameter table's rows from 7, then the enabled port (the host's
+    bypass, 1 for enabled). Every control starts at its lv2:default. */
 class Lv2Module
 {
 public:
@@ -26,8 +28,13 @@ public:
                                             std::string& error);
     ~Lv2Module();
 
-    /** The value the host holds in a control input port, sent to the UI when open. */
+    /** The value the host holds in a control input port, sent to the UI
+        when open; the table's row count is the enabled port. */
     void setControl (int parameterIndex, float value);
+    float control (int parameterIndex) const { return controls[(size_t) parameterIndex]; }
+
+    /** Every control input port's lv2:default in the bundle's Turtle, by port index. */
+    static std::map<int, float> manifestDefaults (const std::string& bundlePath);
     float latency() const noexcept { return latencyPort; }
     /** Chooses a program through the LV2 programs interface, by its
         number; false when the plug-in offers none. */

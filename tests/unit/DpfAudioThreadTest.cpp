@@ -183,6 +183,14 @@ TEST (Lv2AudioThread, EverySettingWhileRunning)
         }
     }
 
+    // The host's bypass (the enabled port, last) and back.
+    for (const float enabled : { 0.0f, 1.0f, 0.0f })
+    {
+        plugin->setControl (numParameters, enabled);
+        auto block = noise (512);
+        plugin->process (block, 512, counted.around());
+    }
+
     counted.expectNone();
     EXPECT_GT (plugin->latency(), 0.0f) << "Oversampling was left at 8x: its latency is on the port";
 }

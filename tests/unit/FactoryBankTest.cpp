@@ -104,13 +104,36 @@ TEST_F (FactoryBank, EachLoadsExactlyTheValuesAndSeedsOfItsFile)
         EXPECT_EQ (processor.presetState.factoryIndex(), i);
         EXPECT_EQ (lfoSeedsToText (processor.lfoSeeds()), xml->getStringAttribute (lfoSeedsTag));
 
+        // Each plays as any load of its file's value stores it: a value
+        // such as -6 dB goes to 0..1 and back, and JUCE's parameter
+        // tree reads it back once more.
         ASSERT_EQ (xml->getNumChildElements(), processor.getParameters().size());
         for (auto* param : xml->getChildIterator())
         {
             const auto id = param->getStringAttribute ("id");
-            EXPECT_EQ (value (processor, id), (float) param->getDoubleAttribute ("value")) << id;
+            const auto* parameter = processor.apvts.getParameter (id);
+            ASSERT_NE (parameter, nullptr) << id;
+            const auto trip = [parameter] (float v) { return parameter->convertFrom0to1 (parameter->convertTo0to1 (v)); };
+            EXPECT_EQ (value (processor, id), trip (trip ((float) param->getDoubleAttribute ("value")))) << id;
         }
     }
+}
+
+TEST_F (FactoryBank, GivesEachPresetsValuesAsItsFileHoldsThem)
+{
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        const auto& preset = factoryPresets()[(size_t) i];
+        SCOPED_TRACE (preset.name);
+        const auto xml = juce::parseXML (committedFile (preset.name));
+        ASSERT_NE (xml, nullptr);
+        const auto values = factoryPresetValues (i);
+        ASSERT_TRUE (values.has_value());
+        for (size_t p = 0; p < values->size(); ++p)
+            EXPECT_EQ ((*values)[p], (float) xml->getChildByAttribute ("id", parameterTable[p].id)->getDoubleAttribute ("value"))
+                << parameterTable[p].id;
+    }
+    EXPECT_FALSE (factoryPresetValues (numFactoryPresets).has_value());
 }
 
 TEST_F (FactoryBank, ANewUserStartsAtDazarAvoWithTheWholeBankListed)

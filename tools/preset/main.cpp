@@ -6,10 +6,25 @@
 #include "render/ParameterSetting.h"
 #include "state/PresetLibrary.h"
 
+#include <cmath>
 #include <iostream>
+#include <map>
 
 namespace
 {
+/** A value as designed, in its own units: in range, and on the parameter's
+    steps counted in those units from its start (so -6 dB stays -6, never
+    the value a trip through 0..1 lands on). */
+float designedValue (const quillmoor::ParameterInfo& info, float value)
+{
+    // The step as the table writes it (0.001, not the float nearest it,
+    // whose error 54000 steps would add up).
+    const auto interval = juce::String (info.interval).getDoubleValue();
+    const auto clamped = juce::jlimit (info.start, info.end, value);
+    const double steps = std::round (((double) clamped - info.start) / interval);
+    return (float) ((double) info.start + steps * interval);
+}
+
 int fail (const juce::String& message)
 {
     std::cerr << "quillmoor-preset: " << message << std::endl;
@@ -43,6 +58,7 @@ int main (int argc, char** argv)
     // A new instance starts at the bank's start-up preset; presets start from the defaults.
     quillmoor::PresetState::initialiseParameters (processor.apvts, quillmoor::PresetState::Gestures::none);
 
+    std::map<juce::String, float> designed;
     for (int i = 0; i < args.size() - 1; ++i)
     {
         if (args[i] == "--lfo-seeds" && i + 1 < args.size() - 1)
@@ -64,10 +80,25 @@ int main (int argc, char** argv)
 
         auto* parameter = processor.apvts.getParameter (setting.id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (setting.value));
+        designed[setting.id] = setting.value;
+    }
+
+    // The file holds the values as designed, each in its own units (the
+    // table's defaults for those not set), not as the parameters stored
+    // them after the trip through 0..1: loading rounds them as any load does.
+    auto state = processor.apvts.copyState();
+    for (const auto& info : quillmoor::parameterTable)
+    {
+        const auto given = designed.find (info.id);
+        const auto value = designedValue (info, given != designed.end() ? given->second : info.defaultValue);
+        auto param = state.getChildWithProperty ("id", juce::String (info.id));
+        if (! param.isValid())
+            return fail (juce::String ("no parameter ") + info.id + " in the state");
+        param.setProperty ("value", (double) value, nullptr);
     }
 
     const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (args[args.size() - 1]));
-    if (auto result = quillmoor::savePresetFile (processor.apvts.copyState(), output, &processor); result.failed())
+    if (auto result = quillmoor::savePresetFile (state, output, &processor); result.failed())
         return fail (result.getErrorMessage() + " (" + output.getFullPathName() + ")");
 
     scratchHome.getFile().deleteRecursively();

@@ -41,6 +41,18 @@ uint32_t hintsFor (const quillmoor::ParameterInfo& info) noexcept
     return hints;
 }
 
+/** The port's LV2 unit. Hz, dB and % are LV2's own; a modulation depth
+    is a share from 0 to 1, LV2's coefficient (the build writes it as
+    unit:coef, which DPF has no name for). Rate (a hold length, "Off" at 0,
+    a held value lasting one sample longer than the number) and Bits (steps
+    per unit, "Off" at 16) have no LV2 unit that reads right, so none. */
+const char* lv2UnitFor (const quillmoor::ParameterInfo& info) noexcept
+{
+    if (info.form == quillmoor::ValueForm::fraction)
+        return "coef";
+    return info.label;
+}
+
 /** Marks the processor's parameter changes for its whole scope as the
     plug-in's own syncing, which the UI does not send back to the host. */
 struct ScopedSync
@@ -52,22 +64,22 @@ struct ScopedSync
 }
 
 QuillmoorDpfPlugin::QuillmoorDpfPlugin()
-    : Plugin ((uint32_t) quillmoor::numParameters, (uint32_t) quillmoor::numFactoryPresets, 1)
+    : Plugin ((uint32_t) quillmoor::numParameters + 1, (uint32_t) quillmoor::numFactoryPresets, 1)
 {
-    takeValuesFromProcessor();
-
    #ifdef DISTRHO_PLUGIN_TARGET_LV2
     // An LV2 host sets every control port, a new instance's to the
-    // manifest's defaults: the table's. The instance starts there, named
-    // "INIT", rather than in a start-up preset the ports would undo.
-    quillmoor::PresetState::initialiseParameters (processor.apvts, quillmoor::PresetState::Gestures::none);
-    processor.presetState.setName ("INIT");
-    processor.presetState.markUnmodified (processor.apvts);
+    // manifest's defaults; those are the factory start-up sound's values
+    // (initParameter), so a new LV2 starts as a new VST3 or CLAP does. A
+    // user's own default preset cannot reach the manifest, so the LV2
+    // starts from the bank's sound itself, not from a file.
+    const ScopedSync sync (syncing);
+    takeProgram (quillmoor::factoryIndexOf (quillmoor::QuillmoorAudioProcessor::startupPresetName));
     processor.startEditingFromCurrentSound();
+   #else
     takeValuesFromProcessor();
-    for (size_t i = 0; i < plainValues.size(); ++i)
-        plainValues[i].store (parameterTable[i].defaultValue, std::memory_order_relaxed);
    #endif
+    for (size_t i = 0; i < startValues.size(); ++i)
+        startValues[i] = plainValues[i].load (std::memory_order_relaxed);
 }
 
 const char* QuillmoorDpfPlugin::getLabel() const { return "Quillmoor"; }
@@ -98,15 +110,22 @@ void QuillmoorDpfPlugin::initAudioPort (bool input, uint32_t index, AudioPort& p
 
 void QuillmoorDpfPlugin::initParameter (uint32_t index, Parameter& parameter)
 {
+    // Last, so every earlier port keeps its index in saved sessions.
+    if (index == (uint32_t) quillmoor::numParameters)
+    {
+        parameter.initDesignation (kParameterDesignationBypass);
+        return;
+    }
+
     const auto& info = parameterTable[index];
 
     parameter.hints = hintsFor (info);
     parameter.name = info.name;
     parameter.symbol = info.id;
-    parameter.unit = info.label;
+    parameter.unit = lv2UnitFor (info);
     parameter.ranges.min = info.start;
     parameter.ranges.max = info.end;
-    parameter.ranges.def = info.defaultValue;
+    parameter.ranges.def = startValues[index];
 
     if (info.isSwitch())
     {
@@ -133,8 +152,21 @@ void QuillmoorDpfPlugin::loadProgram (uint32_t index)
         return;
 
     const ScopedSync sync (syncing);
-    processor.presetState.loadFactoryPreset (processor.apvts, (int) index);
+    takeProgram ((int) index);
+}
+
+void QuillmoorDpfPlugin::takeProgram (int index)
+{
+    processor.presetState.loadFactoryPreset (processor.apvts, index);
     takeValuesFromProcessor();
+
+    // The host's ports (and the bundle's presets, written from them) hold
+    // the values as designed, -6 dB rather than where 0..1 rounds it; each
+    // still plays as the processor stores it.
+    if (const auto designed = quillmoor::factoryPresetValues (index))
+        for (size_t i = 0; i < plainValues.size(); ++i)
+            if (asStored ((uint32_t) i, (*designed)[i]) == values[i].load (std::memory_order_relaxed))
+                plainValues[i].store ((*designed)[i], std::memory_order_relaxed);
 }
 
 void QuillmoorDpfPlugin::initState (uint32_t, State& state)
@@ -146,11 +178,18 @@ void QuillmoorDpfPlugin::initState (uint32_t, State& state)
 
 float QuillmoorDpfPlugin::getParameterValue (uint32_t index) const
 {
+    if (index == (uint32_t) quillmoor::numParameters)
+        return bypassed.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
     return plainValues[index].load (std::memory_order_relaxed);
 }
 
 void QuillmoorDpfPlugin::setParameterValue (uint32_t index, float value)
 {
+    if (index == (uint32_t) quillmoor::numParameters)
+    {
+        bypassed.store (value >= 0.5f, std::memory_order_relaxed);
+        return;
+    }
     if (index >= values.size())
         return;
 
@@ -203,7 +242,12 @@ void QuillmoorDpfPlugin::run (const float** inputs, float** outputs, uint32_t fr
 
     const auto settings = currentSettings();
     juce::AudioBuffer<float> buffer (outputs, 2, (int) frames);
-    processor.processWith (buffer, settings, transport());
+
+    // Bypassed, as the VST3 and the CLAP are: the processor's own bypassed block.
+    if (bypassed.load (std::memory_order_relaxed))
+        processor.processBlockBypassed (buffer, noMidi);
+    else
+        processor.processWith (buffer, settings, transport());
     setLatency ((uint32_t) processor.latencyFor (settings.choice (Param::oversampling)));
 }
 

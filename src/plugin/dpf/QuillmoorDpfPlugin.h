@@ -93,6 +93,9 @@ private:
 
     void takeValuesFromProcessor();
 
+    /** The bank's preset `index` into the processor, and its values to the host's. */
+    void takeProgram (int index);
+
     static std::array<juce::RangedAudioParameter*, quillmoor::numParameters> tableParameters (juce::AudioProcessor& p);
 
     // JUCE stays initialised while any instance lives; first in, last out.
@@ -101,6 +104,10 @@ private:
     const std::array<juce::RangedAudioParameter*, quillmoor::numParameters> parameters = tableParameters (processor);
     std::array<std::atomic<float>, quillmoor::numParameters> plainValues {}, values {};
     std::atomic<bool> syncing { false };
+    std::atomic<bool> bypassed { false };
+    // The start-up sound's values: the manifest's port defaults.
+    std::array<float, quillmoor::numParameters> startValues {};
+    juce::MidiBuffer noMidi;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoorDpfPlugin)
 };
