@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Quillmoor for 64-bit ARM Linux (aarch64-linux-gnu: Raspberry Pi
 # 4 and 5, ARM laptops, LV2 boxes) into build-arm64/: the VST3, the LV2, the
-# CLAP, the standalone app, the renderer and the engine and state unit tests,
-# with Debian's cross compiler and the arm64 -dev packages installed through
+# CLAP, the standalone app, the renderer and the engine and state unit tests
+# (and the small LV2 runner the tests under QEMU use), with Debian's cross compiler and the arm64 -dev packages installed through
 # multiarch. DPF's Turtle generator, which loads the module it describes, is
 # the arm64 one run under QEMU (qemu-aarch64). Building arm64 from a clean
 # tree takes about as long as the native build.
@@ -37,7 +37,7 @@ fi
 # build names it.
 juce_config="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
 
-targets=(Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render quillmoor_unit_tests)
+targets=(Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render quillmoor_unit_tests quillmoor_lv2_render)
 
 echo "==> Configuring the ARM64 build in $ARM64_BUILD_DIR"
 cmake -S "$QUILLMOOR_ROOT" -B "$ARM64_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -51,4 +51,4 @@ echo "    $ARM64_BUILD_DIR/dpf/Quillmoor.lv2"
 echo "    $ARM64_BUILD_DIR/clap/Quillmoor.clap"
 echo "    $ARM64_BUILD_DIR/Quillmoor_artefacts/Release/Standalone/Quillmoor"
 echo "    $ARM64_BUILD_DIR/tools/quillmoor-render"
-echo "    $ARM64_BUILD_DIR/tests/quillmoor_unit_tests"
+echo "    $ARM64_BUILD_DIR/tests/quillmoor_unit_tests, quillmoor_lv2_render (for the tests under QEMU)"
