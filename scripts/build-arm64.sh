@@ -25,9 +25,10 @@ for pkg in "${QUILLMOOR_ARM64_LIBRARY_PACKAGES[@]}"; do
 done
 if [ "${#arm64_missing[@]}" -gt 0 ]; then
     as_root apt-get update -qq
-    if as_root apt-get install -s --no-install-recommends "${arm64_missing[@]}" | grep -q '^Remv '; then
+    plan="$(as_root apt-get install -s --no-install-recommends "${arm64_missing[@]}")"
+    if grep -q '^Remv ' <<< "$plan"; then
         echo "installing ${arm64_missing[*]} would remove packages:" >&2
-        as_root apt-get install -s --no-install-recommends "${arm64_missing[@]}" | grep '^Remv ' >&2
+        grep '^Remv ' <<< "$plan" >&2
         exit 1
     fi
     install_packages "${arm64_missing[@]}"
