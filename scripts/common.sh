@@ -62,3 +62,17 @@ QUILLMOOR_WINE_PACKAGES=(wine64 xvfb xauth)
 # scripts/package.sh: the .deb and its checks, the archives, the installer.
 # Their tests: lv2info (lilv-utils), python3 for the small LV2 host, unzip.
 QUILLMOOR_PACKAGING_PACKAGES=(dpkg-dev lintian desktop-file-utils librsvg2-bin zip nsis lilv-utils python3 unzip)
+
+# The ARM64 Linux cross-build (scripts/build-arm64.sh) and its tests under
+# QEMU. The arm64 libraries come through multiarch beside the amd64 ones.
+ARM64_BUILD_DIR="${QUILLMOOR_ARM64_BUILD_DIR:-$QUILLMOOR_ROOT/build-arm64}"
+QUILLMOOR_ARM64_HOST_PACKAGES=(
+    cmake ninja-build ccache pkg-config dpkg-dev juce-modules-source juce-tools dpf-source
+    crossbuild-essential-arm64 qemu-user binfmt-support
+)
+QUILLMOOR_ARM64_LIBRARY_PACKAGES=(
+    libx11-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64 libxcursor-dev:arm64 libxext-dev:arm64
+    libxcomposite-dev:arm64 libfreetype-dev:arm64 libfontconfig1-dev:arm64 libasound2-dev:arm64
+    libjack-jackd2-dev:arm64 libexpat1-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64 zlib1g-dev:arm64
+    libgtest-dev:arm64
+)

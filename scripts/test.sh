@@ -2,7 +2,8 @@
 # Builds everything (plug-in, tests, benchmarks, tools) and runs the whole
 # suite through ctest, inside a virtual X display for the editor tests. Then
 # cross-builds the Windows x64 module, tools and tests (in build-windows) and runs
-# them under Wine against the Linux build. Then builds the suite again with
+# them under Wine against the Linux build, and the ARM64 Linux build (in
+# build-arm64), run under QEMU against the x86-64 one. Then builds the suite again with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan)
 # and runs it there too, with the fuzz targets, and the thread-stress test
 # under ThreadSanitizer (in build-tsan); any sanitizer report fails the run.
@@ -49,6 +50,10 @@ run_suite "$BUILD_DIR"
 
 echo "==> The Windows build under Wine, against the Linux build"
 in_test_home "${WITH_DISPLAY[@]}" "$QUILLMOOR_ROOT/tests/windows/wine-tests.sh" "$BUILD_DIR" "$WINDOWS_BUILD_DIR"
+
+echo "==> The ARM64 build under QEMU, against the x86-64 build"
+QUILLMOOR_ARM64_BUILD_DIR="$ARM64_BUILD_DIR" "$QUILLMOOR_ROOT/scripts/build-arm64.sh"
+in_test_home "$QUILLMOOR_ROOT/tests/arm64/qemu-tests.sh" "$BUILD_DIR" "$ARM64_BUILD_DIR"
 
 echo "==> The suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in $SANITIZE_DIR"
 configure_sanitized "$SANITIZE_DIR" "address;undefined"

@@ -8,9 +8,15 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
  #define QUILLMOOR_DC_BLOCKER_SSE2 1
+ #define QUILLMOOR_DC_BLOCKER_NEON 0
  #include <emmintrin.h>
+#elif defined(__aarch64__)
+ #define QUILLMOOR_DC_BLOCKER_SSE2 0
+ #define QUILLMOOR_DC_BLOCKER_NEON 1
+ #include <arm_neon.h>
 #else
  #define QUILLMOOR_DC_BLOCKER_SSE2 0
+ #define QUILLMOOR_DC_BLOCKER_NEON 0
 #endif
 
 namespace quillmoor
@@ -54,7 +60,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     /** Channels 0 and 1 together for a run of samples, their states held in
-        registers (both in one, where SSE2 is there) until the pass ends. */
+        registers (both in one, where SSE2 or NEON is there) until the pass ends. */
     class StereoPass
     {
     public:
@@ -88,6 +94,44 @@ public:
     private:
         DcBlocker& blocker;
         __m128d v1, v2, b0, b1, b2, a1, a2;
+#elif QUILLMOOR_DC_BLOCKER_NEON
+        explicit StereoPass (DcBlocker& owner) noexcept
+            : blocker (owner),
+              v1 (pair (owner.states[0].v1, owner.states[1].v1)),
+              v2 (pair (owner.states[0].v2, owner.states[1].v2)),
+              b0 (vdupq_n_f64 (owner.b0)), b1 (vdupq_n_f64 (owner.b1)), b2 (vdupq_n_f64 (owner.b2)),
+              a1 (vdupq_n_f64 (owner.a1)), a2 (vdupq_n_f64 (owner.a2))
+        {
+        }
+
+        ~StereoPass()
+        {
+            blocker.states[0] = { vgetq_lane_f64 (v1, 0), vgetq_lane_f64 (v2, 0) };
+            blocker.states[1] = { vgetq_lane_f64 (v1, 1), vgetq_lane_f64 (v2, 1) };
+        }
+
+        /** The steps of processSample, on both lanes (each operation rounded
+            on its own: nothing here is fused). */
+        StereoSample process (StereoSample in) noexcept
+        {
+            const float inputs[2] { in.left, in.right };
+            const float64x2_t input = vcvt_f64_f32 (vld1_f32 (inputs));
+            const float64x2_t output = vaddq_f64 (vmulq_f64 (b0, input), v1);
+            v1 = vaddq_f64 (vsubq_f64 (vmulq_f64 (b1, input), vmulq_f64 (a1, output)), v2);
+            v2 = vsubq_f64 (vmulq_f64 (b2, input), vmulq_f64 (a2, output));
+            const float32x2_t out = vcvt_f32_f64 (output);
+            return { vget_lane_f32 (out, 0), vget_lane_f32 (out, 1) };
+        }
+
+    private:
+        static float64x2_t pair (double first, double second) noexcept
+        {
+            const double values[2] { first, second };
+            return vld1q_f64 (values);
+        }
+
+        DcBlocker& blocker;
+        float64x2_t v1, v2, b0, b1, b2, a1, a2;
 #else
         explicit StereoPass (DcBlocker& owner) noexcept : blocker (owner) {}
 

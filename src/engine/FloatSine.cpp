@@ -2,7 +2,12 @@
 
 #if (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))) && (defined(__GNUC__) || defined(__clang__))
  #define QUILLMOOR_FLOAT_SINE_VECTOR 1
+ #define QUILLMOOR_FLOAT_SINE_X86 1
  #include <emmintrin.h>
+#elif defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
+ // The same vector code in NEON registers (four floats, or two doubles, each).
+ #define QUILLMOOR_FLOAT_SINE_VECTOR 1
+ #define QUILLMOOR_FLOAT_SINE_X86 0
 #else
  #define QUILLMOOR_FLOAT_SINE_VECTOR 0
 #endif
@@ -81,6 +86,16 @@ namespace
     typedef std::uint32_t Bits __attribute__ ((vector_size (16)));
     typedef double Doubles __attribute__ ((vector_size (32)));
 
+    /** Bit i set where element i of the mask (all ones or zeros) is set. */
+    __attribute__ ((always_inline)) inline int laneBits (Ints mask) noexcept
+    {
+#if QUILLMOOR_FLOAT_SINE_X86
+        return _mm_movemask_ps ((__m128) mask);
+#else
+        return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+    }
+
     /** sineOfProducts, sineFloat's steps four samples at a time. Written with
         the compiler's vector types and inlined into each caller, so the four
         doubles take one register or two as the caller's target allows. */
@@ -99,7 +114,7 @@ namespace
             const Ints absBits = (Ints) (bits & 0x7fffffffu);
 
             // An element from 2^16 up (or infinite, or NaN) is rare: all four go one by one.
-            if (_mm_movemask_ps ((__m128) (absBits >= (std::int32_t) moderateLimitBits)) != 0)
+            if (laneBits (absBits >= (std::int32_t) moderateLimitBits) != 0)
             {
                 float products[4];
                 std::memcpy (products, &y, sizeof products);
@@ -109,7 +124,7 @@ namespace
             }
 
             const Ints small = absBits < (std::int32_t) smallLimitBits;
-            const int smallElements = _mm_movemask_ps ((__m128) small);
+            const int smallElements = laneBits (small);
             Floats smallResult {};
 
             if (smallElements != 0)
@@ -156,6 +171,7 @@ void floatsine::sineOfProductsTwoWide (const float* in, const float* drive, floa
     runFourAtATime (in, drive, out, numSamples);
 }
 
+#if QUILLMOOR_FLOAT_SINE_X86
 __attribute__ ((target ("avx"))) void floatsine::sineOfProductsFourWide (const float* in, const float* drive, float* out, int numSamples) noexcept
 {
     runFourAtATime (in, drive, out, numSamples);
@@ -166,6 +182,14 @@ bool floatsine::cpuHasAvx() noexcept
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx");
 }
+#else
+void floatsine::sineOfProductsFourWide (const float* in, const float* drive, float* out, int numSamples) noexcept
+{
+    runFourAtATime (in, drive, out, numSamples);
+}
+
+bool floatsine::cpuHasAvx() noexcept { return false; }
+#endif
 #else
 void floatsine::sineOfProductsTwoWide (const float* in, const float* drive, float* out, int numSamples) noexcept
 {

@@ -107,13 +107,21 @@ private:
         const __m128 both = _mm_add_ps (sum, _mm_movehl_ps (sum, sum));
         return { _mm_cvtss_f32 (both), _mm_cvtss_f32 (_mm_shuffle_ps (both, both, 1)) };
 #else
-        float left = 0.0f, right = 0.0f;
-        for (int k = 0; k < 2 * numVectors; ++k)
-        {
-            left += t[2 * k] * window[2 * k];
-            right += t[2 * k + 1] * window[2 * k + 1];
-        }
-        return { left, right };
+        // The vector steps element by element (the compiler vectorises them
+        // again), so the sums are added in the same order and give the same bits.
+        float even[4] {}, odd[4] {};
+
+        for (int v = 0; v < numVectors; v += 2)
+            for (int j = 0; j < 4; ++j)
+            {
+                even[j] += window[4 * v + j] * t[4 * v + j];
+                odd[j] += window[4 * v + 4 + j] * t[4 * v + 4 + j];
+            }
+
+        float sum[4];
+        for (int j = 0; j < 4; ++j)
+            sum[j] = even[j] + odd[j];
+        return { sum[0] + sum[2], sum[1] + sum[3] };
 #endif
     }
 

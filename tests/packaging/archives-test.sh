@@ -37,17 +37,18 @@ holds_what_readme_lists() {
     done < "$work/held"
 }
 
-linux_archive() {
-    local top="Quillmoor-$version-linux-x86_64"
-    mkdir -p "$work/linux"
-    tar -xzf "$dist/$top.tar.gz" -C "$work/linux" || return 1
-    holds_what_readme_lists "$work/linux" "$top" || return 1
-    [ -f "$work/linux/$top/Quillmoor.vst3/Contents/x86_64-linux/Quillmoor.so" ] \
-        && [ -f "$work/linux/$top/Quillmoor.lv2/Quillmoor.so" ] && [ -f "$work/linux/$top/Quillmoor.lv2/presets.ttl" ] \
-        && [ -f "$work/linux/$top/Quillmoor.clap" ] \
-        && [ -x "$work/linux/$top/quillmoor" ]
+linux_archive() { # linux_archive SYSTEM (uname -m's name)
+    local top="Quillmoor-$version-linux-$1"
+    mkdir -p "$work/linux-$1"
+    tar -xzf "$dist/$top.tar.gz" -C "$work/linux-$1" || return 1
+    holds_what_readme_lists "$work/linux-$1" "$top" || return 1
+    [ -f "$work/linux-$1/$top/Quillmoor.vst3/Contents/$1-linux/Quillmoor.so" ] \
+        && [ -f "$work/linux-$1/$top/Quillmoor.lv2/Quillmoor.so" ] && [ -f "$work/linux-$1/$top/Quillmoor.lv2/presets.ttl" ] \
+        && [ -f "$work/linux-$1/$top/Quillmoor.clap" ] \
+        && [ -x "$work/linux-$1/$top/quillmoor" ]
 }
-check "Quillmoor-$version-linux-x86_64.tar.gz holds what its README lists" linux_archive
+check "Quillmoor-$version-linux-x86_64.tar.gz holds what its README lists" linux_archive x86_64
+check "Quillmoor-$version-linux-aarch64.tar.gz holds what its README lists" linux_archive aarch64
 
 windows_archive() {
     local top="Quillmoor-$version-win64"

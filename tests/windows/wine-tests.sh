@@ -15,7 +15,8 @@
 #     version, every parameter's texts both ways, latency, automation inside
 #     a block, flush, bypass, its state, a host offering no extensions, and
 #     its editor opened, resized, hidden and closed twice in a Win32 window;
-#   - the engine's objects of the Windows build import no C-library maths.
+#   - the engine's objects of the Windows build import no C-library maths
+#     and hold no fused multiply-add.
 # Runs inside its own Wine prefix and HOME; needs an X display (xvfb-run).
 # usage: wine-tests.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
 set -uo pipefail
@@ -56,15 +57,17 @@ check() { # check NAME COMMAND...
 # The Windows build's audio path imports no maths from MinGW's C runtime
 # either. The module as a whole does (JUCE's graphics); only the engine's
 # own objects are held to it.
-windows_engine_objects() {
+windows_engine_objects() { # windows_engine_objects CHECK TOOL: CHECK run on the engine's objects
     local objects=() name
     for name in engine/Engine engine/DcBlocker engine/FloatSine engine/HalfBandStage engine/Oversampler \
                 engine/WavetableLFO plugin/PluginProcessor; do
         objects+=("$(ls "$windows_build"/src/CMakeFiles/quillmoor_"${name%%/*}".dir/"$name".cpp.o* 2> /dev/null | head -n 1)")
     done
-    "$root/tests/engine-maths-symbols.sh" x86_64-w64-mingw32-nm "${objects[@]}"
+    "$root/tests/$1" "$2" "${objects[@]}"
 }
-check "the Windows audio path imports no C-library maths" windows_engine_objects
+check "the Windows audio path imports no C-library maths" windows_engine_objects engine-maths-symbols.sh x86_64-w64-mingw32-nm
+check "the Windows audio path has no fused multiply-add" \
+    windows_engine_objects engine-fused-multiply-add.sh x86_64-w64-mingw32-objdump
 echo "==> maths the whole Windows module imports (JUCE's graphics and editor):" \
     $(x86_64-w64-mingw32-objdump -p "$windows_vst3/Contents/x86_64-win/Quillmoor.vst3" 2> /dev/null \
       | awk '$NF ~ /^_*(tan|sin|cos|pow|exp|log|atan2?|acos|asin)(f|l)?$/ { print $NF }' | sort -u)
