@@ -30,19 +30,8 @@ unset XDG_CONFIG_HOME DISPLAY
 mkdir -p "$HOME"
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() { # check NAME COMMAND...
-    local name="$1"
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "PASS $name"
-    else
-        failed=$((failed + 1))
-        echo "FAIL $name"
-    fi
-}
+# check NAME COMMAND..., as the package tests count theirs.
+source "$root/tests/packaging/check.sh"
 
 engine_objects=()
 for name in engine/Engine engine/DcBlocker engine/FloatSine engine/HalfBandStage engine/Oversampler \
