@@ -125,6 +125,10 @@ TEST (EditorWindow, TheKeyboardAloneReachesEveryControlChangesValuesAndPatchesAC
     EditorWindow window (processor);
     auto& panel = window.editor->getMainComponent();
 
+    // The pointer off the editor: a menu opening under a resting pointer
+    // highlights the item beneath it, and the arrow keys would start from there.
+    RealPointer::moveTo ({ 1270, 1010 });
+
     // The window gets the keyboard as a window manager would give it; from
     // there on only keys.
     RealPointer::xdotool ({ "windowfocus", "--sync", juce::String ((juce::pointer_sized_int) window.editor->getWindowHandle()) });
