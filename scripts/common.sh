@@ -44,8 +44,11 @@ configure_build() {
 QUILLMOOR_RELEASE_TARGETS=(Quillmoor_VST3 Quillmoor_LV2 Quillmoor_CLAP Quillmoor_Standalone quillmoor-render)
 
 # Put before a command, runs it on a virtual X display of its own (an array,
-# not a function, so env and other wrappers can run it too).
-WITH_DISPLAY=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# not a function, so env and other wrappers can run it too). -noreset keeps
+# the display's state, the pointer's place among it, when its last client
+# goes, as a desktop does: a test that depends on where the one before it left
+# the pointer then fails every time, not only while another test is connected.
+WITH_DISPLAY=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 # Two cores here; more where the machine has them.
 BUILD_JOBS="${BUILD_JOBS:-$(nproc)}"
