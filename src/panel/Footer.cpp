@@ -478,10 +478,10 @@ void Footer::savePresetAs()
     // Owned here, so closing the editor closes the dialog and its answer goes nowhere.
     saveChooser = std::make_unique<juce::FileChooser> ("Save Preset", start, "*." + presetExtension, true);
 
-    constexpr auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                         | juce::FileBrowserComponent::warnAboutOverwriting;
+    constexpr auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    saveChooser->launchAsync (flags, [safe = juce::Component::SafePointer<Footer> (this)] (const juce::FileChooser& chooser)
+    saveChooser->launchAsync (chooserFlags, [safe = juce::Component::SafePointer<Footer> (this)] (const juce::FileChooser& chooser)
     {
         if (safe == nullptr)
             return;

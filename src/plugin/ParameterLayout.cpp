@@ -18,9 +18,9 @@ namespace
                                    infoOf (p).range(),
                                    infoOf (p).defaultValue,
                                    juce::AudioParameterFloatAttributes()
-                                       .withStringFromValueFunction ([p] (float value, int maximumLength)
+                                       .withStringFromValueFunction ([p] (float plainValue, int maximumLength)
                                        {
-                                           const auto text = valueToText (p, value);
+                                           const auto text = valueToText (p, plainValue);
                                            return maximumLength > 0 ? text.substring (0, maximumLength) : text;
                                        })
                                        .withAutomatable (infoOf (p).automatable)
@@ -46,8 +46,8 @@ namespace
         // the parameter where it is (the VST3 wrapper has no way to refuse it).
         float getValueForText (const juce::String& text) const override
         {
-            if (const auto value = textToValue (parameter, text))
-                return convertTo0to1 (*value);
+            if (const auto typed = textToValue (parameter, text))
+                return convertTo0to1 (*typed);
 
             return convertTo0to1 (get());
         }

@@ -87,7 +87,9 @@ TEST_F (PanelOnDesktop, EveryParameterIsOneNamedControlThatReadsAndSetsAsAHostDo
     {
         // Oversampling is the instance's setting, in the settings menu.
         if (info.automatable)
+        {
             EXPECT_EQ (controlsOf[info.name], 1) << info.name << " has " << controlsOf[info.name] << " controls";
+        }
     }
 }
 

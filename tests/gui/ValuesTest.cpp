@@ -79,7 +79,9 @@ TEST_F (Values, PopupStaysInsideTheEditorAtEverySize)
             EXPECT_TRUE (editor->getLocalBounds().contains (bounds)) << width << ": " << popup().getText() << " at " << bounds.toString();
             // Readable: never smaller than the panel's own 12-point text once the editor is full size.
             if (width >= 640)
+            {
                 EXPECT_GE (bounds.getHeight(), 18) << width << ": " << popup().getText();
+            }
         }
     }
 

@@ -190,7 +190,9 @@ TEST (HostedPlugin, SwitchesReportTheirStepsAndNameEachOne)
     // Knobs stay continuous to the host, whole-numbered ones (Rate, Bits) included.
     for (int i = 0; i < 29; ++i)
         if (switchIndices.count (i) == 0)
+        {
             EXPECT_FALSE (parameters[i]->isDiscrete()) << hostParameterNames[i];
+        }
 }
 
 TEST (HostedPlugin, HostSetsValuesFromTypedText)

@@ -149,6 +149,8 @@ TEST (RenderInput, ReadsWavFilesAndRefusesLyingOnes)
         EXPECT_TRUE (result.getErrorMessage().contains (c.messagePart)) << c.file << ": " << result.getErrorMessage();
 
         if (c.readable)
+        {
             EXPECT_EQ (audio.samples.getNumChannels(), 2) << c.file;
+        }
     }
 }
