@@ -714,3 +714,61 @@ void checkProgramList (Format format)
 
 TEST (Formats, TheFactoryBankIsTheVst3HostsProgramList) { checkProgramList (Format::vst3); }
 TEST (Formats, TheFactoryBankIsTheLv2HostsProgramList) { checkProgramList (Format::lv2); }
+
+// Oversampling is the instance's quality setting, not part of a sound: a
+// preset chosen from the host's own menu keeps it, in the LV2 (whose presets
+// the host applies itself, ports and state) as in the VST3.
+TEST (Formats, AHostsPresetKeepsTheInstancesOversampling)
+{
+    for (const auto format : { Format::vst3, Format::lv2 })
+    {
+        SCOPED_TRACE (nameOf (format));
+        auto hosted = Hosted::load (format);
+        ASSERT_TRUE (hosted.loaded());
+        auto& plugin = *hosted.instance;
+        auto* oversampling = plugin.getParameters()[(int) Param::oversampling];
+        ASSERT_EQ (oversampling->getName (100), "Oversampling");
+
+        const auto playBlocks = [&plugin]
+        {
+            auto audio = testSignal (2048);
+            PluginHost::process (plugin, audio, 512);
+            runMessageLoopFor (50);
+        };
+        const auto savedName = [&hosted]
+        {
+            const auto xml = blobXml (hosted.juceBlob());
+            auto* element = xml != nullptr ? xml->getChildByName ("Preset_Name") : nullptr;
+            return element != nullptr ? element->getStringAttribute ("Preset_Name") : juce::String();
+        };
+        const auto savedOversampling = [&hosted]
+        {
+            const auto xml = blobXml (hosted.juceBlob());
+            auto* element = xml != nullptr ? xml->getChildByAttribute ("id", "Oversampling") : nullptr;
+            return element != nullptr ? element->getDoubleAttribute ("value", -1.0) : -1.0;
+        };
+
+        oversampling->setValueNotifyingHost (2.0f / 3.0f); // 4x
+        playBlocks();
+        ASSERT_EQ (savedOversampling(), 2.0);
+
+        for (const auto* name : { "Crushed_Drums", "Notch_Phaser" })
+        {
+            SCOPED_TRACE (name);
+            int program = -1;
+            for (int i = 0; i < plugin.getNumPrograms(); ++i)
+                if (plugin.getProgramName (i) == name)
+                    program = i;
+            ASSERT_GE (program, 0);
+
+            plugin.setCurrentProgram (program);
+            for (int wait = 0; wait < 200 && savedName() != name; ++wait)
+                runMessageLoopFor (10);
+            playBlocks();
+
+            EXPECT_EQ (savedName(), name) << "the preset was chosen";
+            EXPECT_EQ (savedOversampling(), 2.0) << "the instance's 4x kept";
+            EXPECT_FLOAT_EQ (oversampling->getValue(), 2.0f / 3.0f) << "the host's own value";
+        }
+    }
+}

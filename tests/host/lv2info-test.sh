@@ -77,11 +77,14 @@ for symbol in Filter_Type Rate Bits; do
     [ -z "$(unit_of "$symbol")" ] || { echo "$symbol has a unit"; failed=1; }
 done
 grep -q 'unit:unit \[' "$ttl" && { echo "a unit of DPF's own in the Turtle"; failed=1; }
-# A preset is a sound: choosing one leaves the host's bypass as it is.
+# A preset is a sound: choosing one leaves the host's bypass and the
+# instance's Oversampling as they are.
 grep -q 'lv2_enabled' "$folder/Quillmoor.lv2/presets.ttl" && { echo "the presets set the enabled port"; failed=1; }
+grep -q '"Oversampling"' "$folder/Quillmoor.lv2/presets.ttl" && { echo "the presets set the Oversampling port"; failed=1; }
 
 # The factory bank: lv2info lists the 13 presets by name, and each preset's
-# port values in presets.ttl are its .qmp file's, to the float.
+# port values in presets.ttl are its .qmp file's, to the float (Oversampling
+# apart).
 presets_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../presets" && pwd)"
 listed="$(awk '/^\tPresets:/ { on = 1; next } on && /^\t +[^ ]/ { sub(/^[ \t]+/, ""); print; next } on { exit }' <<< "$info" | sort)"
 bank="$(cd "$presets_dir" && ls *.qmp | sed 's/\.qmp$//' | sort)"
@@ -97,6 +100,8 @@ bad = 0
 for uri, name in labels.items():
     ports = {k: float(v) for k, v in re.findall(r'lv2:symbol "([^"]+)" ;\s*pset:value ([-0-9.e+]+)', blocks.get(uri, ""))}
     for param in ET.parse(presets / f"{name}.qmp").getroot().iter("PARAM"):
+        if param.get("id") == "Oversampling":
+            continue
         if ports.get(param.get("id")) is None or f32(ports[param.get("id")]) != f32(param.get("value")):
             print(f"preset {name}: {param.get('id')} is {ports.get(param.get('id'))}, the file says {param.get('value')}")
             bad = 1

@@ -221,8 +221,21 @@ void QuillmoorDpfPlugin::setState (const char* key, const char* value)
 
     const ScopedSync sync (syncing);
     giveValuesToProcessor();
+
+    // Oversampling, the instance's quality setting, lives in the host's
+    // port: a session restores it there, and a preset holds no such port,
+    // so choosing one keeps the setting as in every other format. The
+    // state's own value is passed by.
+    const auto oversampling = (size_t) Param::oversampling;
+    const auto keptPlain = plainValues[oversampling].load (std::memory_order_relaxed);
+    const auto keptStored = values[oversampling].load (std::memory_order_relaxed);
+
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     takeValuesFromProcessor();
+
+    plainValues[oversampling].store (keptPlain, std::memory_order_relaxed);
+    values[oversampling].store (keptStored, std::memory_order_relaxed);
+    giveValuesToProcessor();
 }
 
 void QuillmoorDpfPlugin::activate()
