@@ -604,6 +604,34 @@ TEST (Formats, StateSavedInOneFormatRestoresInTheOther)
 
 namespace
 {
+/** The preset name in the blob JUCE's hosting saves; empty while none. */
+juce::String savedPresetName (Hosted& instance)
+{
+    const auto xml = blobXml (instance.juceBlob());
+    auto* element = xml != nullptr ? xml->getChildByName ("Preset_Name") : nullptr;
+    return element != nullptr ? element->getStringAttribute ("Preset_Name") : juce::String();
+}
+
+/** Chooses the host's program called `name` and waits until the plug-in has
+    it (the VST3 host hands the change over from its message loop); false
+    when the host lists no such program. */
+bool chooseProgram (Hosted& instance, const juce::String& name)
+{
+    auto& plugin = *instance.instance;
+    int program = -1;
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == name)
+            program = i;
+    if (program < 0)
+        return false;
+
+    plugin.setCurrentProgram (program);
+    for (int wait = 0; wait < 200 && savedPresetName (instance) != name; ++wait)
+        runMessageLoopFor (10);
+    runMessageLoopFor (50);
+    return true;
+}
+
 /** The host sees 13 programs with the bank's names, and choosing each gives
     that preset's name, values, seeds and sound. */
 void checkProgramList (Format format)
@@ -644,26 +672,12 @@ void checkProgramList (Format format)
             juce::MemoryBlock referenceBlob;
             reference.getStateInformation (referenceBlob);
 
-            // The VST3 host hands the change to the plug-in from its message loop.
-            const auto savedName = [&] (Hosted& instance)
-            {
-                const auto xml = blobXml (instance.juceBlob());
-                auto* element = xml != nullptr ? xml->getChildByName ("Preset_Name") : nullptr;
-                return element != nullptr ? element->getStringAttribute ("Preset_Name") : juce::String();
-            };
-            const auto choose = [&] (Hosted& instance)
-            {
-                instance.instance->setCurrentProgram (listed.indexOf (name));
-                for (int wait = 0; wait < 200 && savedName (instance) != name; ++wait)
-                    runMessageLoopFor (10);
-                runMessageLoopFor (50);
-            };
-            choose (hosted);
+            chooseProgram (hosted, name);
 
             // The saved state holds the preset: its name, values and seeds.
             const auto saved = blobXml (hosted.juceBlob());
             ASSERT_NE (saved, nullptr);
-            EXPECT_EQ (savedName (hosted), name);
+            EXPECT_EQ (savedPresetName (hosted), name);
             EXPECT_EQ (saved->getStringAttribute ("LFO_Seeds"), lfoSeedsToText (reference.lfoSeeds()));
             // (As the preset designed it, or as the processor stored it:
             // either plays as the reference does.)
@@ -702,7 +716,7 @@ void checkProgramList (Format format)
             ASSERT_TRUE (programmed.loaded());
             ASSERT_TRUE (restored.loaded());
             if (format == Format::vst3)
-                choose (programmed);
+                chooseProgram (programmed, name);
             else
                 ASSERT_TRUE (programmed.lv2->selectProgram (i));
             restored.restore (referenceBlob);
@@ -735,12 +749,6 @@ TEST (Formats, AHostsPresetKeepsTheInstancesOversampling)
             PluginHost::process (plugin, audio, 512);
             runMessageLoopFor (50);
         };
-        const auto savedName = [&hosted]
-        {
-            const auto xml = blobXml (hosted.juceBlob());
-            auto* element = xml != nullptr ? xml->getChildByName ("Preset_Name") : nullptr;
-            return element != nullptr ? element->getStringAttribute ("Preset_Name") : juce::String();
-        };
         const auto savedOversampling = [&hosted]
         {
             const auto xml = blobXml (hosted.juceBlob());
@@ -755,18 +763,10 @@ TEST (Formats, AHostsPresetKeepsTheInstancesOversampling)
         for (const auto* name : { "Crushed_Drums", "Notch_Phaser" })
         {
             SCOPED_TRACE (name);
-            int program = -1;
-            for (int i = 0; i < plugin.getNumPrograms(); ++i)
-                if (plugin.getProgramName (i) == name)
-                    program = i;
-            ASSERT_GE (program, 0);
-
-            plugin.setCurrentProgram (program);
-            for (int wait = 0; wait < 200 && savedName() != name; ++wait)
-                runMessageLoopFor (10);
+            ASSERT_TRUE (chooseProgram (hosted, name));
             playBlocks();
 
-            EXPECT_EQ (savedName(), name) << "the preset was chosen";
+            EXPECT_EQ (savedPresetName (hosted), name) << "the preset was chosen";
             EXPECT_EQ (savedOversampling(), 2.0) << "the instance's 4x kept";
             EXPECT_FLOAT_EQ (oversampling->getValue(), 2.0f / 3.0f) << "the host's own value";
         }
